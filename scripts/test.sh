@@ -1,0 +1,37 @@
+#!/bin/sh
+# Fresh machine to every test: dependencies, build, content, the test suite
+# under a virtual X display, then the sanitizer build of the tests and a short
+# run of each fuzz target.
+set -e
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+./scripts/build.sh
+JOBS=$(nproc 2>/dev/null || echo 2)
+export LIBGL_ALWAYS_SOFTWARE=1
+
+echo "== tests"
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build --output-on-failure -j"$JOBS"
+
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPF_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$JOBS"
+mkdir -p build-asan/run/Data
+[ -x build-asan/content/content_gen ] && build-asan/content/content_gen build-asan/run
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-asan --output-on-failure -j"$JOBS" -LE nosan
+
+echo "== fuzz smoke runs"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPF_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$JOBS"
+for f in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    echo "-- $f"
+    corpus=fuzz/corpus/"$(basename "$f")"
+    if [ -d "$corpus" ]; then
+        mkdir -p build-fuzz/corpus/"$(basename "$f")"
+        "$f" -max_total_time=5 build-fuzz/corpus/"$(basename "$f")" "$corpus"
+    else
+        "$f" -max_total_time=5
+    fi
+done
+echo "== all tests passed"
