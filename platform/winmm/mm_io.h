@@ -1,0 +1,2 @@
+// The RIFF file functions and the WAVE format records.
+#pragma once

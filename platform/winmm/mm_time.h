@@ -1,0 +1,2 @@
+// timeBeginPeriod, timeEndPeriod, timeGetTime.
+#pragma once
