@@ -1,0 +1,26 @@
+// Switches for tests and tools: presentation pacing, device creation on a
+// plain SDL window, and read-back of the back buffer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "d3d9.h"
+
+struct SDL_Window;
+
+// Present normally waits for the next refresh tick when the swap does not;
+// tests turn that off. Takes effect on the next Present.
+void PfD3DSetPacing(bool enabled);
+
+// Creates the device on an SDL window made with SDL_WINDOW_OPENGL, exactly
+// as CreateDevice does on the game's window.
+HRESULT PfD3DCreateDeviceOnWindow(IDirect3D9* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* params,
+                                  IDirect3DDevice9** device);
+
+// The back buffer as it stands (drawn but not necessarily presented):
+// width x height D3DCOLOR values (A8R8G8B8), top row first.
+bool PfD3DReadBackBuffer(IDirect3DDevice9* device, std::vector<uint32_t>* pixels, UINT* width, UINT* height);
+
+// The same, written as an RGB PNG file.
+bool PfD3DSaveBackBufferPng(IDirect3DDevice9* device, const char* path);
