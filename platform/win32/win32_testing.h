@@ -12,6 +12,7 @@
 // Everything back to normal: switches off, logs, queue and key state cleared,
 // windows destroyed. Call between tests that create windows.
 void Win32TestReset();
+int Win32TestWindowCount();  // windows created and not destroyed
 
 // ---- message boxes ----
 struct Win32BoxRecord {

@@ -11,6 +11,7 @@
 #include "charset.h"
 #include "sdl_window.h"
 #include "win32_state.h"
+#include "win32_testing.h"
 
 namespace {
 
@@ -107,6 +108,13 @@ void Win32DestroyAllWindows() {
     }
     g_windows.clear();
     g_focus = nullptr;
+}
+
+int Win32TestWindowCount() {
+    int n = 0;
+    for (Win32Window* w : g_windows)
+        if (!w->destroyed) ++n;
+    return n;
 }
 
 SDL_Window* Win32SdlWindow(HWND hwnd) {

@@ -1,0 +1,61 @@
+// Stand-in scenes until the loading, title and game scenes exist: each clears
+// the screen in its own colour and follows the scene flow, so the program
+// starts, shows its window, loops and quits. Title: Enter starts a mission,
+// Esc quits. Game: Esc goes back to the title. Loading screens last 30 frames.
+#include <windows.h>
+
+#include "app.h"
+#include "scene.h"
+
+namespace {
+
+short g_StandinFrames = 0;
+
+void StandinDraw(D3DCOLOR color) {
+    g_pd3dDevice->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0);
+    if (SUCCEEDED(g_pd3dDevice->BeginScene())) g_pd3dDevice->EndScene();
+    if (FAILED(g_pd3dDevice->Present(NULL, NULL, NULL, NULL))) g_pd3dDevice->Reset(&g_d3dpp);
+}
+
+bool StandinKeyHit(int vk) { return (GetAsyncKeyState(vk) & 0x0001) != 0; }
+
+}  // namespace
+
+short LoadingInit(short scene) {
+    g_StandinFrames = 0;
+    switch (scene) {
+    case SCENE_SPLASH_INIT: return SCENE_SPLASH;
+    case SCENE_TITLE_LOAD_INIT: return SCENE_TITLE_LOAD;
+    case SCENE_GAME_LOAD_INIT: return SCENE_GAME_LOAD;
+    default: return SCENE_QUIT;
+    }
+}
+
+short LoadingFrame(short scene) {
+    StandinDraw(D3DCOLOR_XRGB(0x20, 0x20, 0x20));
+    if (++g_StandinFrames < 30) return scene;
+    if (scene == SCENE_GAME_LOAD) return SCENE_GAME;
+    // Keys pressed during loading do not carry over into the title.
+    StandinKeyHit(VK_RETURN);
+    StandinKeyHit(VK_ESCAPE);
+    return SCENE_TITLE;
+}
+
+void LoadingRelease() {}
+
+short TitleFrame() {
+    StandinDraw(D3DCOLOR_XRGB(0x30, 0x50, 0x90));
+    if (StandinKeyHit(VK_ESCAPE)) return SCENE_QUIT;
+    if (StandinKeyHit(VK_RETURN)) return TitleRelease();
+    return SCENE_TITLE;
+}
+
+short TitleRelease() { return SCENE_GAME_LOAD_INIT; }
+
+short GameFrame() {
+    StandinDraw(D3DCOLOR_XRGB(0x40, 0x80, 0x40));
+    if (StandinKeyHit(VK_ESCAPE)) return GameRelease(0);
+    return SCENE_GAME;
+}
+
+short GameRelease(short next) { return next == -1 ? SCENE_GAME_LOAD_INIT : SCENE_TITLE_LOAD_INIT; }

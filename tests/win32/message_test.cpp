@@ -1,0 +1,76 @@
+#include "win32_fixture.h"
+
+TEST_F(Win32Window, PostedMessagesComeInOrderAndQuitComesLast) {
+    HWND hwnd = Make(0, 0, 200, 200);
+    PostQuitMessage(3);
+    PostMessageA(hwnd, WM_USER + 1, 11, 0);
+    PostMessageA(hwnd, WM_USER + 2, 22, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 1);
+    ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));  // the peek left it there
+    EXPECT_EQ(msg.message, (UINT)WM_USER + 1);
+    EXPECT_EQ(msg.hwnd, hwnd);
+    DispatchMessageA(&msg);
+    ASSERT_EQ(Count(WM_USER + 1), 1);
+    ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.wParam, (WPARAM)22);
+    EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+    EXPECT_EQ(msg.wParam, (WPARAM)3);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // taken once
+}
+
+TEST_F(Win32Window, ClosingSendsCloseThenDestroy) {
+    HWND hwnd = Make(0, 0, 200, 200);
+    ShowWindow(hwnd, SW_SHOW);
+    Win32TestCloseWindow();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_CLOSE);
+    EXPECT_EQ(msg.hwnd, hwnd);
+    DispatchMessageA(&msg);  // the default answer destroys the window
+    EXPECT_EQ(Count(WM_DESTROY), 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_NE(Win32SdlWindow(hwnd), nullptr);
+}
+
+TEST_F(Win32Window, KeysBecomeKeyDownMessagesWithTheVirtualKey) {
+    HWND hwnd = Make(0, 0, 200, 200);
+    ShowWindow(hwnd, SW_SHOW);
+    Settle();
+    Win32TestKey(VK_DELETE, true);
+    Win32TestKey(VK_DELETE, false);
+    Win32TestKey(VK_RSHIFT, true);
+    MSG msg;
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) seen.push_back({msg.message, msg.wParam});
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, VK_DELETE}, {WM_KEYUP, VK_DELETE}, {WM_KEYDOWN, VK_SHIFT}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(Win32Window, IdleTurnsCarryTheirScriptedInput) {
+    HWND hwnd = Make(0, 0, 200, 200);
+    ShowWindow(hwnd, SW_SHOW);
+    Settle();
+    Win32TestKeyAt(2, 'W', true);
+    Win32TestKeyAt(4, 'W', false);
+    std::vector<bool> downPerTurn;
+    MSG msg;
+    while (downPerTurn.size() < 6) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+        downPerTurn.push_back((GetAsyncKeyState('W') & 0x8000) != 0);
+    }
+    const std::vector<bool> expected = {false, false, true, true, false, false};
+    EXPECT_EQ(downPerTurn, expected);
+    EXPECT_EQ(Win32TestIdleTurns(), 6);
+}
+
+TEST_F(Win32Window, DefaultCursorAnswerUsesTheClassCursor) {
+    HWND hwnd = Make(0, 0, 200, 200);
+    SetCursor(nullptr);
+    EXPECT_TRUE(DefWindowProcA(hwnd, WM_SETCURSOR, (WPARAM)hwnd, MAKELONG(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(SetCursor(nullptr), LoadCursorA(nullptr, IDC_ARROW));
+}

@@ -1,0 +1,167 @@
+#include "win32_fixture.h"
+
+TEST_F(Win32Window, CreatesAHiddenOpenGlSdlWindowWithTheCaption) {
+    HWND hwnd = CreateWindowExA(0, "Recording Window", "Skitterbane [Ver 1.02a]", WS_OVERLAPPEDWINDOW, 100, 50,
+                                640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    SDL_Window* sdl = Win32SdlWindow(hwnd);
+    ASSERT_NE(sdl, nullptr);
+    const Uint32 flags = SDL_GetWindowFlags(sdl);
+    EXPECT_TRUE(flags & SDL_WINDOW_OPENGL);
+    EXPECT_TRUE(flags & SDL_WINDOW_HIDDEN);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Skitterbane [Ver 1.02a]");
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
+    EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(Win32Window, UnknownHandlesAndClassesGiveNothing) {
+    EXPECT_EQ(Win32SdlWindow(nullptr), nullptr);
+    int notAWindow = 0;
+    EXPECT_EQ(Win32SdlWindow(reinterpret_cast<HWND>(&notAWindow)), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "No Such Class", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(Win32TestWindowCount(), 0);
+}
+
+TEST_F(Win32Window, ClientAreaSitsInsideTheFixedFrame) {
+    HWND hwnd = Make(192, 144, 640, 480);
+    ASSERT_NE(hwnd, nullptr);
+    SDL_Window* sdl = Win32SdlWindow(hwnd);
+    int px = 0, py = 0, cw = 0, ch = 0;
+    SDL_GetWindowPosition(sdl, &px, &py);
+    SDL_GetWindowSize(sdl, &cw, &ch);
+    EXPECT_EQ(px, 200);
+    EXPECT_EQ(py, 173);
+    EXPECT_EQ(cw, 624);
+    EXPECT_EQ(ch, 443);
+
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    RECT rc = {192, 144, 192 + 640, 144 + 480};
+    ASSERT_TRUE(AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, FALSE));
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW));
+    Settle();
+    SDL_GetWindowPosition(sdl, &px, &py);
+    SDL_GetWindowSize(sdl, &cw, &ch);
+    EXPECT_EQ(px, 200);
+    EXPECT_EQ(py, 173);
+    EXPECT_EQ(cw, 640);
+    EXPECT_EQ(ch, 480);
+    RECT outer, client;
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.top, 144);
+    EXPECT_EQ(outer.right - outer.left, 656);
+    EXPECT_EQ(outer.bottom - outer.top, 517);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+}
+
+TEST(Win32Frame, AdjustWindowRectGrowsByTheFixedFrame) {
+    struct Case {
+        DWORD style;
+        RECT in, out;
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, {192, 144, 832, 624}, {184, 115, 840, 632}},
+        {WS_OVERLAPPEDWINDOW, {0, 0, 640, 480}, {-8, -29, 648, 488}},
+        {WS_POPUP, {0, 0, 640, 480}, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        RECT r = c.in;
+        ASSERT_TRUE(AdjustWindowRect(&r, c.style, FALSE));
+        EXPECT_EQ(r.left, c.out.left);
+        EXPECT_EQ(r.top, c.out.top);
+        EXPECT_EQ(r.right, c.out.right);
+        EXPECT_EQ(r.bottom, c.out.bottom);
+    }
+}
+
+TEST_F(Win32Window, SetWindowPosAsksTheProcedureFirstAndAppliesItsAnswer) {
+    HWND hwnd = Make(10, 20, 400, 300);
+    g_recorded.clear();
+    g_adjustPos = [](WINDOWPOS* wp) { wp->cx = 500; };
+    SetWindowPos(hwnd, nullptr, 0, 0, 456, 337, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(Count(WM_WINDOWPOSCHANGING), 1);
+    const WINDOWPOS& wp = g_recorded[0].pos;
+    EXPECT_EQ(wp.x, 10);  // the corner it stays at
+    EXPECT_EQ(wp.y, 20);
+    EXPECT_EQ(wp.cy, 337);
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(Win32SdlWindow(hwnd), &cw, &ch);
+    EXPECT_EQ(cw, 500 - 16);
+    EXPECT_EQ(ch, 337 - 37);
+}
+
+TEST_F(Win32Window, ShowingAndMovingReportTheWindowPlace) {
+    HWND hwnd = Make(50, 60, 656, 517);
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_GE(Count(WM_WINDOWPOSCHANGING), 1);
+    EXPECT_EQ(g_recorded.back().pos.x, 50);
+    EXPECT_EQ(g_recorded.back().pos.cx, 656);
+    EXPECT_EQ(g_recorded.back().pos.cy, 517);
+    Settle();
+    g_recorded.clear();
+    // A move made outside the program (the user dragging it) arrives as an SDL event.
+    SDL_Window* sdl = Win32SdlWindow(hwnd);
+    SDL_SetWindowPosition(sdl, 308, 229);
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MOVED;
+    e.window.windowID = SDL_GetWindowID(sdl);
+    e.window.data1 = 308;
+    e.window.data2 = 229;
+    SDL_PushEvent(&e);
+    Settle();
+    ASSERT_GE(Count(WM_WINDOWPOSCHANGING), 1);
+    EXPECT_EQ(g_recorded.back().pos.x, 300);
+    EXPECT_EQ(g_recorded.back().pos.y, 200);
+    EXPECT_EQ(g_recorded.back().pos.cx, 656);
+    EXPECT_EQ(g_recorded.back().pos.cy, 517);
+}
+
+TEST_F(Win32Window, DestroyKeepsTheSdlWindowForTheDevice) {
+    HWND hwnd = Make(0, 0, 656, 517);
+    ShowWindow(hwnd, SW_SHOW);
+    SDL_Window* sdl = Win32SdlWindow(hwnd);
+    ASSERT_TRUE(DestroyWindow(hwnd));
+    EXPECT_EQ(Count(WM_DESTROY), 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(Win32SdlWindow(hwnd), sdl);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
+    EXPECT_FALSE(DestroyWindow(hwnd));  // only once
+    EXPECT_EQ(Count(WM_DESTROY), 1);
+}
+
+TEST_F(Win32Window, ScreenSizeIsTheDisplayOrTheTestSize) {
+    const int w = GetSystemMetrics(SM_CXSCREEN);
+    const int h = GetSystemMetrics(SM_CYSCREEN);
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    EXPECT_EQ(w, mode.w);
+    EXPECT_EQ(h, mode.h);
+    Win32TestSetScreenSize(1280, 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+}
+
+TEST(Win32Picture, KeepsTheAspectAndCentres) {
+    struct Case {
+        int w, h;
+        SDL_Rect r;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}},     {1024, 768, {0, 0, 1024, 768}}, {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}}, {656, 480, {8, 0, 640, 480}},   {0, 480, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SDL_Rect r = Win32PictureRect(c.w, c.h);
+        EXPECT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    }
+}
