@@ -1,0 +1,6 @@
+// Control containment: a no-op here, dialogs hold only built-in controls.
+#pragma once
+
+#include "afxwin.h"
+
+void AfxEnableControlContainer();
