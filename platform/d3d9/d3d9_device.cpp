@@ -5,6 +5,11 @@
 
 #include <SDL2/SDL.h>
 
+#if __has_include("sdl_window.h")
+#include "sdl_window.h"
+#define PF_HAVE_WIN32_SDL_WINDOW 1
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -409,12 +414,20 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (dw > 0 && dh > 0) {
-        // Scale with the aspect kept; the bars stay black.
+        // Scaled with the aspect kept; the bars stay black.
+#ifdef PF_HAVE_WIN32_SDL_WINDOW
+        SDL_Rect r = Win32PictureRect(dw, dh);
+#else
         double scale = std::min((double)dw / width_, (double)dh / height_);
-        int w = (int)(width_ * scale + 0.5), h = (int)(height_ * scale + 0.5);
-        int x = (dw - w) / 2, y = (dh - h) / 2;
-        glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                          (w == (int)width_ && h == (int)height_) ? GL_NEAREST : GL_LINEAR);
+        SDL_Rect r;
+        r.w = (int)(width_ * scale + 0.5);
+        r.h = (int)(height_ * scale + 0.5);
+        r.x = (dw - r.w) / 2;
+        r.y = (dh - r.h) / 2;
+#endif
+        int y = dh - (r.y + r.h);  // GL rows count from the bottom
+        glBlitFramebuffer(0, 0, width_, height_, r.x, y, r.x + r.w, y + r.h, GL_COLOR_BUFFER_BIT,
+                          (r.w == (int)width_ && r.h == (int)height_) ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
