@@ -66,7 +66,9 @@ TEST_F(ClearFileTest, ContentsReadAndBroughtIntoRange) {
         WriteFile(kClear, c.file);
         EXPECT_EQ(c.expected, ClearLoad()) << c.file.size();
         EXPECT_EQ(c.box, !Win32TestBoxLog().empty()) << c.file.size();
-        if (c.box) EXPECT_EQ(Bytes({0, 0, 0, 0}), ReadFile(kClear));
+        if (c.box) {
+            EXPECT_EQ(Bytes({0, 0, 0, 0}), ReadFile(kClear));
+        }
         Win32TestReset();
     }
 }

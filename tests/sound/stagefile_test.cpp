@@ -59,7 +59,7 @@ TEST_F(StageFileTest, ObjectRecordsCrossTheAnglesAndTakeTheLowHalf) {
     file.insert(file.end(), {1, 2, 3});  // extra bytes are ignored
     WriteFile("Data/Stage01.dat", file);
     OBJECT_DATA o[6];
-    memset(o, 0x55, sizeof o);
+    memset((void*)o, 0x55, sizeof o);
     ASSERT_TRUE(ObjectDataLoad("Data/Stage01.dat", o, 5));
     EXPECT_TRUE(Boxes().empty());
     for (int k = 0; k < 5; ++k) {
@@ -75,7 +75,7 @@ TEST_F(StageFileTest, ObjectRecordsCrossTheAnglesAndTakeTheLowHalf) {
         EXPECT_EQ(cases[k].meshIndex, o[k].meshIndex) << k;
     }
     OBJECT_DATA untouched;
-    memset(&untouched, 0x55, sizeof untouched);
+    memset((void*)&untouched, 0x55, sizeof untouched);
     EXPECT_EQ(0, memcmp(&untouched, &o[5], sizeof untouched));
 }
 
@@ -109,7 +109,7 @@ TEST_F(StageFileTest, MissingOrShortFileShowsTheBoxOnceAndTouchesNothing) {
         remove("Data/Stage02.dat");
         if (c.write) WriteFile("Data/Stage02.dat", c.file);
         OBJECT_DATA o[2];
-        memset(o, 0x33, sizeof o);
+        memset((void*)o, 0x33, sizeof o);
         OBJECT_DATA before[2];
         memcpy(before, o, sizeof o);
         EXPECT_FALSE(ObjectDataLoad("Data/Stage02.dat", o, 2)) << c.what;
@@ -150,7 +150,7 @@ TEST_F(StageFileTest, EnemyRecordsFillOnlyTheirFields) {
     }
     WriteFile("Data/Enemy01.dat", file);
     TestEnemy e[3];
-    memset(e, 0, sizeof e);
+    memset((void*)e, 0, sizeof e);
     for (TestEnemy& x : e) {
         x.timer = 77.0f;
         x.soundNo = 9;
@@ -188,7 +188,7 @@ TEST_F(StageFileTest, ShortEnemyFileIsAnError) {
     }
     WriteFile("Data/Enemy03.dat", file);
     TestEnemy e[30];
-    memset(e, 0x44, sizeof e);
+    memset((void*)e, 0x44, sizeof e);
     TestEnemy before[30];
     memcpy(before, e, sizeof e);
     EXPECT_FALSE(EnemyDataLoad("Data/Enemy03.dat", e, 30));
