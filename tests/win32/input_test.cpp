@@ -1,9 +1,9 @@
 #include "win32_fixture.h"
 
-class Win32Input : public Win32Window {
+class Win32Input : public WindowTest {
 protected:
     void SetUp() override {
-        Win32Window::SetUp();
+        WindowTest::SetUp();
         hwnd_ = Make(192, 144, 656, 517);
         ShowWindow(hwnd_, SW_SHOW);
         Settle();

@@ -1,6 +1,6 @@
 #include "win32_fixture.h"
 
-TEST_F(Win32Window, PostedMessagesComeInOrderAndQuitComesLast) {
+TEST_F(WindowTest, PostedMessagesComeInOrderAndQuitComesLast) {
     HWND hwnd = Make(0, 0, 200, 200);
     PostQuitMessage(3);
     PostMessageA(hwnd, WM_USER + 1, 11, 0);
@@ -21,7 +21,7 @@ TEST_F(Win32Window, PostedMessagesComeInOrderAndQuitComesLast) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // taken once
 }
 
-TEST_F(Win32Window, ClosingSendsCloseThenDestroy) {
+TEST_F(WindowTest, ClosingSendsCloseThenDestroy) {
     HWND hwnd = Make(0, 0, 200, 200);
     ShowWindow(hwnd, SW_SHOW);
     Win32TestCloseWindow();
@@ -35,7 +35,7 @@ TEST_F(Win32Window, ClosingSendsCloseThenDestroy) {
     EXPECT_NE(Win32SdlWindow(hwnd), nullptr);
 }
 
-TEST_F(Win32Window, KeysBecomeKeyDownMessagesWithTheVirtualKey) {
+TEST_F(WindowTest, KeysBecomeKeyDownMessagesWithTheVirtualKey) {
     HWND hwnd = Make(0, 0, 200, 200);
     ShowWindow(hwnd, SW_SHOW);
     Settle();
@@ -51,7 +51,7 @@ TEST_F(Win32Window, KeysBecomeKeyDownMessagesWithTheVirtualKey) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(Win32Window, IdleTurnsCarryTheirScriptedInput) {
+TEST_F(WindowTest, IdleTurnsCarryTheirScriptedInput) {
     HWND hwnd = Make(0, 0, 200, 200);
     ShowWindow(hwnd, SW_SHOW);
     Settle();
@@ -68,7 +68,7 @@ TEST_F(Win32Window, IdleTurnsCarryTheirScriptedInput) {
     EXPECT_EQ(Win32TestIdleTurns(), 6);
 }
 
-TEST_F(Win32Window, DefaultCursorAnswerUsesTheClassCursor) {
+TEST_F(WindowTest, DefaultCursorAnswerUsesTheClassCursor) {
     HWND hwnd = Make(0, 0, 200, 200);
     SetCursor(nullptr);
     EXPECT_TRUE(DefWindowProcA(hwnd, WM_SETCURSOR, (WPARAM)hwnd, MAKELONG(HTCLIENT, WM_MOUSEMOVE)));

@@ -1,6 +1,6 @@
 #include "win32_fixture.h"
 
-TEST_F(Win32Window, CreatesAHiddenOpenGlSdlWindowWithTheCaption) {
+TEST_F(WindowTest, CreatesAHiddenOpenGlSdlWindowWithTheCaption) {
     HWND hwnd = CreateWindowExA(0, "Recording Window", "Skitterbane [Ver 1.02a]", WS_OVERLAPPEDWINDOW, 100, 50,
                                 640, 480, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
@@ -15,7 +15,7 @@ TEST_F(Win32Window, CreatesAHiddenOpenGlSdlWindowWithTheCaption) {
     EXPECT_TRUE(IsWindow(hwnd));
 }
 
-TEST_F(Win32Window, UnknownHandlesAndClassesGiveNothing) {
+TEST_F(WindowTest, UnknownHandlesAndClassesGiveNothing) {
     EXPECT_EQ(Win32SdlWindow(nullptr), nullptr);
     int notAWindow = 0;
     EXPECT_EQ(Win32SdlWindow(reinterpret_cast<HWND>(&notAWindow)), nullptr);
@@ -25,7 +25,7 @@ TEST_F(Win32Window, UnknownHandlesAndClassesGiveNothing) {
     EXPECT_EQ(Win32TestWindowCount(), 0);
 }
 
-TEST_F(Win32Window, ClientAreaSitsInsideTheFixedFrame) {
+TEST_F(WindowTest, ClientAreaSitsInsideTheFixedFrame) {
     HWND hwnd = Make(192, 144, 640, 480);
     ASSERT_NE(hwnd, nullptr);
     SDL_Window* sdl = Win32SdlWindow(hwnd);
@@ -80,7 +80,7 @@ TEST(Win32Frame, AdjustWindowRectGrowsByTheFixedFrame) {
     }
 }
 
-TEST_F(Win32Window, SetWindowPosAsksTheProcedureFirstAndAppliesItsAnswer) {
+TEST_F(WindowTest, SetWindowPosAsksTheProcedureFirstAndAppliesItsAnswer) {
     HWND hwnd = Make(10, 20, 400, 300);
     g_recorded.clear();
     g_adjustPos = [](WINDOWPOS* wp) { wp->cx = 500; };
@@ -96,7 +96,7 @@ TEST_F(Win32Window, SetWindowPosAsksTheProcedureFirstAndAppliesItsAnswer) {
     EXPECT_EQ(ch, 337 - 37);
 }
 
-TEST_F(Win32Window, ShowingAndMovingReportTheWindowPlace) {
+TEST_F(WindowTest, ShowingAndMovingReportTheWindowPlace) {
     HWND hwnd = Make(50, 60, 656, 517);
     ShowWindow(hwnd, SW_SHOW);
     ASSERT_GE(Count(WM_WINDOWPOSCHANGING), 1);
@@ -123,7 +123,7 @@ TEST_F(Win32Window, ShowingAndMovingReportTheWindowPlace) {
     EXPECT_EQ(g_recorded.back().pos.cy, 517);
 }
 
-TEST_F(Win32Window, DestroyKeepsTheSdlWindowForTheDevice) {
+TEST_F(WindowTest, DestroyKeepsTheSdlWindowForTheDevice) {
     HWND hwnd = Make(0, 0, 656, 517);
     ShowWindow(hwnd, SW_SHOW);
     SDL_Window* sdl = Win32SdlWindow(hwnd);
@@ -136,7 +136,7 @@ TEST_F(Win32Window, DestroyKeepsTheSdlWindowForTheDevice) {
     EXPECT_EQ(Count(WM_DESTROY), 1);
 }
 
-TEST_F(Win32Window, ScreenSizeIsTheDisplayOrTheTestSize) {
+TEST_F(WindowTest, ScreenSizeIsTheDisplayOrTheTestSize) {
     const int w = GetSystemMetrics(SM_CXSCREEN);
     const int h = GetSystemMetrics(SM_CYSCREEN);
     SDL_DisplayMode mode;
