@@ -91,8 +91,8 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
 // Icon metrics for painting a minimised dialog. The game's Win32 surface
 // has the full answer (screen sizes); this one stands in when it is not
 // linked.
-__attribute__((weak)) int WINAPI GetSystemMetrics(int nIndex) {
-    return nIndex == SM_CXICON || nIndex == SM_CYICON ? 32 : 0;
+__attribute__((weak)) int GetSystemMetrics(int index) {
+    return index == SM_CXICON || index == SM_CYICON ? 32 : 0;
 }
 
 namespace pfmfc {

@@ -16,9 +16,16 @@ struct KeyHeld {
     UINT vk;
 };
 
+// A keyboard message goes to the window that has the focus when it is
+// taken from the queue, not when the key was pressed.
+struct Queued {
+    MSG msg;
+    bool toFocus;
+};
+
 struct ModelState {
     std::set<Window*> live;
-    std::deque<MSG> queue;
+    std::deque<Queued> queue;
     std::vector<Window*> modal;  // innermost last
     const View* view = nullptr;
     std::deque<std::function<void()>> steps;
@@ -219,9 +226,9 @@ void DestroyDialogWindows(Window* dlg) {
     }
     s.live.erase(dlg);
     // Messages still queued for the gone windows are dropped.
-    std::deque<MSG> kept;
-    for (const MSG& m : s.queue)
-        if (s.live.count(reinterpret_cast<Window*>(m.hwnd))) kept.push_back(m);
+    std::deque<Queued> kept;
+    for (const Queued& q : s.queue)
+        if (s.live.count(reinterpret_cast<Window*>(q.msg.hwnd))) kept.push_back(q);
     s.queue.swap(kept);
     delete dlg;
 }
@@ -232,14 +239,20 @@ LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefProc(w, message, wParam, lParam);
 }
 
-void Post(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+void PostTo(Window* w, UINT message, WPARAM wParam, LPARAM lParam, bool toFocus) {
     MSG m = {};
     m.hwnd = ToHwnd(w);
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    S().queue.push_back(m);
+    S().queue.push_back({m, toFocus});
 }
+
+}  // namespace
+
+void Post(Window* w, UINT message, WPARAM wParam, LPARAM lParam) { PostTo(w, message, wParam, lParam, false); }
 
 LRESULT DefProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* dlg = TopOf(w);
@@ -381,10 +394,16 @@ int RunModal(Window* dlg) {
             }
             continue;
         }
-        MSG m = s.queue.front();
+        Queued q = s.queue.front();
         s.queue.pop_front();
+        MSG m = q.msg;
         Window* w = FromHwnd(m.hwnd);
         if (!w) continue;
+        if (q.toFocus) {
+            Window* top = TopOf(w);
+            if (top->focus) w = top->focus;
+            m.hwnd = ToHwnd(w);
+        }
         if (IsInput(m.message) && TopOf(w) == dlg && PreTranslate(w, &m)) continue;
         Send(w, m.message, m.wParam, m.lParam);
     }
@@ -430,7 +449,7 @@ void InputKey(UINT vk, UINT scan, bool extended, bool down) {
                 ((alt && !ctrl) ? (1 << 29) : 0) | ((wasDown || !down) ? (1 << 30) : 0) |
                 (down ? 0 : (LPARAM)(1u << 31));
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    Post(dlg->focus ? dlg->focus : dlg, message, vk, (LPARAM)(int32_t)lp);
+    PostTo(dlg, message, vk, (LPARAM)(int32_t)lp, true);
 }
 
 void InputKeyPress(UINT vk, UINT scan, bool extended) {
@@ -504,8 +523,8 @@ void InputPaint() {
     Window* dlg = OpenDialog();
     if (!dlg) return;
     // WM_PAINT is never queued twice.
-    for (const MSG& m : S().queue)
-        if (m.message == WM_PAINT && m.hwnd == ToHwnd(dlg)) return;
+    for (const Queued& q : S().queue)
+        if (q.msg.message == WM_PAINT && q.msg.hwnd == ToHwnd(dlg)) return;
     Post(dlg, WM_PAINT, 0, 0);
 }
 

@@ -71,18 +71,10 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd) {
     return w && w->enabled;
 }
 
-HWND WINAPI SetFocus(HWND hWnd) {
-    Window* w = FromHwnd(hWnd);
-    if (hWnd && !w) return nullptr;
-    return pfmfc::ToHwnd(pfmfc::SetFocusTo(w));
-}
-
 HWND WINAPI GetFocus() {
     Window* dlg = pfmfc::OpenDialog();
     return dlg ? pfmfc::ToHwnd(dlg->focus) : nullptr;
 }
-
-BOOL WINAPI IsWindow(HWND hWnd) { return FromHwnd(hWnd) != nullptr; }
 
 BOOL WINAPI IsIconic(HWND hWnd) {
     Window* w = pfmfc::TopOf(FromHwnd(hWnd));

@@ -167,7 +167,10 @@ int CWnd::GetWindowTextLength() const {
 }
 BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::SetFocus() {
+    Window* w = Self(this);
+    return w ? FromHandle(pfmfc::ToHwnd(pfmfc::SetFocusTo(w))) : nullptr;
+}
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
 BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 

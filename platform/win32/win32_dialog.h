@@ -285,11 +285,10 @@ BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL WINAPI IsWindowEnabled(HWND hWnd);
-HWND WINAPI SetFocus(HWND hWnd);
 HWND WINAPI GetFocus();
 HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem);
 int WINAPI GetDlgCtrlID(HWND hWnd);
-BOOL WINAPI IsWindow(HWND hWnd);
 BOOL WINAPI IsIconic(HWND hWnd);
-// Icon size queries; the game's Win32 surface answers the screen metrics.
-int WINAPI GetSystemMetrics(int nIndex);
+// SetFocus, IsWindow and GetSystemMetrics are the game's (win32_api.h): the
+// framework's windows take the focus through CWnd::SetFocus.
+int GetSystemMetrics(int index);
