@@ -53,6 +53,8 @@ public:
 #ifdef PF_HAVE_WIN32_SDL_WINDOW
         HWND hwnd = params && params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
         if (hwnd) window = Win32SdlWindow(hwnd);
+        // A full-screen presentation covers the whole display, letterboxed.
+        if (hwnd && params && !params->Windowed) Win32SetFullScreen(hwnd, true);
 #else
         (void)focusWindow;
 #endif

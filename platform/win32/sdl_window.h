@@ -20,3 +20,8 @@ SDL_Rect Win32PictureRect(int drawableWidth, int drawableHeight);
 int Win32VirtualKeyFromScancode(SDL_Scancode scancode);
 // The SDL scancode of a virtual-key code, SDL_SCANCODE_UNKNOWN for none.
 SDL_Scancode Win32ScancodeFromVirtualKey(int vk);
+
+// Makes the window cover the whole display (SDL desktop full screen) or go
+// back to its frame; the device does this for a full-screen presentation.
+// From then on the window and the cursor are reported in a 640x480 screen.
+void Win32SetFullScreen(HWND hwnd, bool fullScreen);

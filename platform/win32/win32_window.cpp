@@ -122,6 +122,13 @@ SDL_Window* Win32SdlWindow(HWND hwnd) {
     return w ? w->sdl : nullptr;
 }
 
+void Win32SetFullScreen(HWND hwnd, bool fullScreen) {
+    Win32Window* w = Win32FindWindow(hwnd);
+    if (!w || !w->sdl) return;
+    SDL_SetWindowFullscreen(w->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Win32SyncRect(w);
+}
+
 SDL_Rect Win32PictureRect(int drawableWidth, int drawableHeight) {
     SDL_Rect r = {0, 0, 0, 0};
     if (drawableWidth <= 0 || drawableHeight <= 0) return r;

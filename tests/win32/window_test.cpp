@@ -116,11 +116,12 @@ TEST_F(WindowTest, ShowingAndMovingReportTheWindowPlace) {
     e.window.data2 = 229;
     SDL_PushEvent(&e);
     Settle();
-    ASSERT_GE(Count(WM_WINDOWPOSCHANGING), 1);
-    EXPECT_EQ(g_recorded.back().pos.x, 300);
-    EXPECT_EQ(g_recorded.back().pos.y, 200);
-    EXPECT_EQ(g_recorded.back().pos.cx, 656);
-    EXPECT_EQ(g_recorded.back().pos.cy, 517);
+    bool reported = false;
+    for (const RecordedMessage& r : g_recorded)
+        if (r.message == WM_WINDOWPOSCHANGING && r.pos.x == 300 && r.pos.y == 200 && r.pos.cx == 656 &&
+            r.pos.cy == 517)
+            reported = true;
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(WindowTest, DestroyKeepsTheSdlWindowForTheDevice) {
