@@ -1,7 +1,10 @@
 #include "BindweaveDlg.h"
 
+static const char kKeyFile[] = "Data/Bindweave.dat";
+static const char kKeyFileTemp[] = "Data/Bindweave.dat.tmp";
+
 // The name members and box ids in file record order.
-static CString CBindweaveDlg::* const kRecordMember[KEY_RECORD_COUNT] = {
+static CString CBindweaveDlg::* const kRecordMember[CBindweaveDlg::KEY_RECORD_COUNT] = {
 	&CBindweaveDlg::m_strMoveForward,
 	&CBindweaveDlg::m_strMoveBack,
 	&CBindweaveDlg::m_strMoveRight,
@@ -20,7 +23,7 @@ static CString CBindweaveDlg::* const kRecordMember[KEY_RECORD_COUNT] = {
 	&CBindweaveDlg::m_strInfo,
 };
 
-static const int kRecordId[KEY_RECORD_COUNT] = {
+static const int kRecordId[CBindweaveDlg::KEY_RECORD_COUNT] = {
 	IDC_MOVE_FORWARD,
 	IDC_MOVE_BACK,
 	IDC_MOVE_RIGHT,
@@ -156,7 +159,7 @@ BOOL CBindweaveDlg::OnInitDialog()
 	// and leaves every name at its default.
 	CString names[KEY_RECORD_COUNT];
 	BOOL bRead = FALSE;
-	FILE* pFile = fopen(KEY_FILE, "rb");
+	FILE* pFile = fopen(kKeyFile, "rb");
 	if (pFile != NULL)
 	{
 		bRead = TRUE;
@@ -234,7 +237,7 @@ void CBindweaveDlg::KeyNameSave(FILE* pFile, CString str)
 
 BOOL CBindweaveDlg::KeyFileSave()
 {
-	FILE* pFile = fopen(KEY_FILE_TEMP, "wb");
+	FILE* pFile = fopen(kKeyFileTemp, "wb");
 	if (pFile == NULL)
 	{
 		return FALSE;
@@ -248,13 +251,13 @@ BOOL CBindweaveDlg::KeyFileSave()
 	{
 		bOk = FALSE;
 	}
-	if (bOk && rename(KEY_FILE_TEMP, KEY_FILE) != 0)
+	if (bOk && rename(kKeyFileTemp, kKeyFile) != 0)
 	{
 		bOk = FALSE;
 	}
 	if (!bOk)
 	{
-		remove(KEY_FILE_TEMP);
+		remove(kKeyFileTemp);
 	}
 	return bOk;
 }

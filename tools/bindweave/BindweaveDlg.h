@@ -7,18 +7,15 @@
 #include "resource.h"
 #include "MyEdit.h"
 
-#define KEY_RECORD_COUNT 16
-// The longest name the game's reader takes, in bytes.
-#define KEY_NAME_MAX 19
-#define KEY_FILE "Data/Bindweave.dat"
-#define KEY_FILE_TEMP "Data/Bindweave.dat.tmp"
-
 class CBindweaveDlg : public CDialog
 {
 public:
 	CBindweaveDlg(CWnd* pParent = NULL);
 
 	enum { IDD = IDD_BINDWEAVE_DIALOG };
+	// Records in the key-binding file, and the longest name the game's
+	// reader takes, in bytes.
+	enum { KEY_RECORD_COUNT = 16, KEY_NAME_MAX = 19 };
 
 	HICON m_hIcon;
 	CString m_strMoveForward;

@@ -1,0 +1,91 @@
+#!/bin/bash
+# The Bindweave program as a new user meets it, on the X display of the
+# test run: no key file yet (the error box), a few bindings made with the
+# keyboard and the mouse, then the save button; the file's bytes are checked
+# and a screenshot must show the Japanese labels drawn with the Japanese font.
+# Usage: blackbox.sh <Bindweave binary> <work folder>
+set -u
+BIN=$1
+WORK=$2
+# A display of its own: the pointer and the keyboard focus must not be
+# shared with other tests' windows.
+if [ -z "${BW_OWN_DISPLAY:-}" ]; then
+    command -v xvfb-run >/dev/null || { echo "no xvfb-run"; exit 77; }
+    BW_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+rm -rf "$WORK" && mkdir -p "$WORK/run/Data" || exit 1
+cd "$WORK/run" || exit 1
+
+fail() { echo "FAIL: $*"; [ -n "${PID:-}" ] && kill "$PID" 2>/dev/null; exit 1; }
+
+# Waits for a visible window whose name matches; prints its id.
+wait_window() {
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+"$BIN" 2>"$WORK/stderr.txt" &
+PID=$!
+
+BOX=$(wait_window "^エラー$") || fail "no error box for the missing key file"
+xdotool windowfocus --sync "$BOX" && xdotool key Return
+DLG=$(wait_window "^Bindweave$") || fail "no dialog"
+[ "$(stat -c %s Data/Bindweave.dat 2>/dev/null)" = 104 ] || fail "default file not written"
+xdotool windowfocus --sync "$DLG"
+eval "$(xdotool getwindowgeometry --shell "$DLG")"
+# The window is the dialog's client area: 279 x 174 dialog units.
+at() { echo $((X + $1 * WIDTH / 279)) $((Y + $2 * HEIGHT / 174)); }
+click() { xdotool mousemove $(at "$1" "$2") click "$3"; sleep 0.3; }
+key() { xdotool key "$1"; sleep 0.3; }
+
+sleep 0.5
+import -window root "$WORK/dialog.png"
+
+# Box centres: columns x = 8, 78, 148, 218 (+26), rows y = 16, 47, 80, 113 (+7).
+click 244 23 1          # 右手武器使用
+key f
+click 34 23 1           # 上移動
+click 140 60 3          # the right button, over no control
+click 174 54 1          # しゃがむ
+key KP_Up               # keypad up without Num Lock
+click 244 120 1         # 情報バー
+key Control_R
+[ "$(xdotool getwindowname "$DLG")" = "Bindweave" ] || fail "caption: $(xdotool getwindowname "$DLG")"
+click 113 150 1         # 保存
+
+for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PID" 2>/dev/null && fail "still running after save"
+wait "$PID" || true
+
+# Expected file: the defaults with the four new names.
+rec() { printf "\\$(printf %03o "$1")\\000\\000\\000$2"; }
+RIGHT='\211\105\203\116\203\212\203\142\203\116'   # 右クリック in Shift-JIS
+LEFT='\215\266\203\116\203\212\203\142\203\116'    # 左クリック
+{
+    rec 10 "$RIGHT"; rec 1 S; rec 1 D; rec 1 A; rec 1 2; rec 1 3; rec 1 4; rec 1 5
+    rec 5 SPACE; rec 2 UP; rec 1 E; rec 1 R; rec 1 F; rec 10 "$LEFT"; rec 1 1; rec 4 CTRL
+} > "$WORK/expected.dat"
+cmp "$WORK/expected.dat" Data/Bindweave.dat || { od -c Data/Bindweave.dat; fail "file bytes"; }
+
+# The label 上移動 (dialog units 8,7 size 21x8) against the same text drawn
+# with the Japanese font, and against three boxes (glyphs missing).
+read -r LX LY <<<"$(at 7 7)"
+LW=$((24 * WIDTH / 279)); LH=$((8 * HEIGHT / 174))
+INK="-colorspace Gray -threshold 60% -trim +repage"
+convert "$WORK/dialog.png" -crop "${LW}x${LH}+${LX}+${LY}" +repage $INK "$WORK/label.png"
+FONT=$(fc-match -f '%{file}' "IPAPGothic")
+for text in 上移動 □□□; do
+    convert -background white -fill black -font "$FONT" -density 96 -pointsize 9 "label:$text" \
+        $INK "$WORK/ref_$text.png"
+    size=$(identify -format "%wx%h!" "$WORK/label.png")
+    convert "$WORK/ref_$text.png" -resize "$size" -threshold 50% "$WORK/ref_$text.png"
+done
+same=$(compare -metric NCC "$WORK/label.png" "$WORK/ref_上移動.png" null: 2>&1)
+other=$(compare -metric NCC "$WORK/label.png" "$WORK/ref_□□□.png" null: 2>&1)
+echo "label match: the text $same, three boxes $other"
+awk -v s="$same" -v o="$other" 'BEGIN { exit !(s > 0.6 && s > o + 0.1) }' || fail "label not drawn as 上移動"
+echo "ok"
