@@ -1,0 +1,337 @@
+// Meshes and surface pictures of the three stages. Every mesh stays inside the
+// nominal box its layout gives it (see stages.cpp).
+#include <cmath>
+
+#include "content.h"
+#include "surfaces.h"
+
+namespace {
+
+const float kPi = 3.14159265358979f;
+
+// A single quad facing up (or down) at height y, tiled every `tile` units.
+void FlatQuad(Mesh& m, float sx, float sz, float y, float tile, bool up)
+{
+    Vec3 n = V3(0, up ? 1.0f : -1.0f, 0);
+    float u = sx / tile, v = sz / tile;
+    unsigned a = m.AddVertex(V3(-sx / 2, y, -sz / 2), n, 0, v);
+    unsigned b = m.AddVertex(V3(sx / 2, y, -sz / 2), n, u, v);
+    unsigned c = m.AddVertex(V3(sx / 2, y, sz / 2), n, u, 0);
+    unsigned d = m.AddVertex(V3(-sx / 2, y, sz / 2), n, 0, 0);
+    m.AddQuad(a, b, c, d);
+}
+
+// Turns a closed mesh inside out (a sky seen from within).
+void Invert(Mesh& m)
+{
+    for (MeshVertex& v : m.verts)
+        v.n = v.n * -1.0f;
+    for (size_t i = 0; i < m.tris.size(); i += 3) {
+        unsigned t = m.tris[i + 1];
+        m.tris[i + 1] = m.tris[i + 2];
+        m.tris[i + 2] = t;
+    }
+}
+
+Mesh SkyDome(float radius, const std::string& tex)
+{
+    Mesh m;
+    m.mat = m.AddMaterial(Mat(1, 1, 1, tex, 0, 1));
+    // Lathe from the bottom pole to the top pole; v runs 1 (below) to 0 (zenith).
+    std::vector<float> r, y;
+    int stacks = 16;
+    for (int i = 0; i <= stacks; i++) {
+        float a = -kPi / 2 + kPi * i / stacks;
+        r.push_back(radius * std::cos(a));
+        y.push_back(radius * std::sin(a));
+    }
+    r.front() = r.back() = 0;
+    AddLathe(m, r, y, 32, false, false, 0.0f, 1.0f);
+    Invert(m);
+    return m;
+}
+
+Mesh TexturedBox(Vec3 size, const std::string& tex, float tile = 0, float shade = 1.0f)
+{
+    Mesh m;
+    m.mat = m.AddMaterial(Mat(shade, shade, shade, tex));
+    AddBox(m, size.x, size.y, size.z, tile);
+    return m;
+}
+
+// A door: painted panels on both faces, plain frame colour on the edges.
+Mesh Door(const std::string& tex)
+{
+    Mesh m;
+    m.mat = m.AddMaterial(Mat(1, 1, 1, tex, 0.3f, 20));
+    float face[4] = {0, 0, 1, 1}, edge[4] = {0.02f, 0.02f, 0.06f, 0.06f};
+    // Faces ±z carry the picture; AddBoxFaces gives all sides the same region, so build by parts.
+    AddBoxFaces(m, 27, 51, 3, edge, edge, face);
+    return m;
+}
+
+}  // namespace
+
+bool WriteStageMeshes1(const std::string& root)
+{
+    bool ok = true;
+    const std::string d = "Model/Stage1/";
+    ok &= SavePng(root, d + "floor.png", TexPlanks(RGBA(150, 112, 72), 4, 11));
+    ok &= SavePng(root, d + "ceiling.png", TexPanels(RGBA(200, 200, 196), 12));
+    ok &= SavePng(root, d + "wall.png", TexWallpaper(RGBA(196, 184, 150), RGBA(160, 140, 110), 13));
+    ok &= SavePng(root, d + "crate.png", TexCrate(14));
+    ok &= SavePng(root, d + "cardboard.png", TexCardboard(15));
+    ok &= SavePng(root, d + "sky.png", TexSky(RGBA(40, 80, 160), RGBA(170, 200, 230), true, 16));
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "floor.png"));
+        FlatQuad(m, 500, 500, -50, 50, true);
+        m.mat = m.AddMaterial(Mat(0.45f, 0.32f, 0.2f));
+        for (int s = 0; s < 4; s++) {
+            m.xf = XTranslate(0, -47, 248.8f) * XRotY(90.0f * s);
+            AddBox(m, 497, 6, 2.4f);
+        }
+        ok &= SaveMesh(root, d + "Ground.x", m);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "ceiling.png"));
+        FlatQuad(m, 500, 500, -2, 100, false);
+        ok &= SaveMesh(root, d + "Ceiling.x", m);
+    }
+    ok &= SaveMesh(root, d + "Wall.x", TexturedBox(V3(500, 100, 10), d + "wall.png", 100));
+    ok &= SaveMesh(root, d + "WoodBox.x", TexturedBox(V3(20, 20, 20), d + "crate.png"));
+    ok &= SaveMesh(root, d + "BigBox.x", TexturedBox(V3(60, 50, 60), d + "cardboard.png"));
+    {
+        // The four open flaps on top of the big box at the frame's origin.
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "cardboard.png"));
+        for (int s = 0; s < 4; s++) {
+            float tilt = s % 2 ? 115.0f : 105.0f;
+            m.xf = XTranslate(0, 12.5f, 0) * XRotX(-tilt) * XTranslate(0, 25, -30) * XRotY(90.0f * s);
+            AddBox(m, 58, 25, 0.6f);
+        }
+        ok &= SaveMesh(root, d + "BigBoxFrame.x", m);
+    }
+    {
+        // A hanging lamp: cord to the ceiling, a metal shade and a glowing bulb.
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(0.15f, 0.15f, 0.15f));
+        AddCylinder(m, 0.3f, 0, 20, 6);
+        m.mat = m.AddMaterial(Mat(0.3f, 0.45f, 0.35f, "", 0.6f, 30));
+        AddLathe(m, {9, 8.6f, 5, 2.2f, 1.2f, 0}, {-5, -4.4f, -1, 1.5f, 2.5f, 2.6f}, 24, false, false);
+        m.mat = m.AddMaterial(Glow(1, 0.95f, 0.75f));
+        AddEllipsoid(m, 2.6f, 3.0f, 2.6f, 16, 10);
+        ok &= SaveMesh(root, d + "Light.x", m);
+    }
+    ok &= SaveMesh(root, d + "Sky.x", SkyDome(60, d + "sky.png"));
+    return ok;
+}
+
+bool WriteStageMeshes2(const std::string& root)
+{
+    bool ok = true;
+    const std::string d = "Model/Stage2/";
+    ok &= SavePng(root, d + "floor.png", TexPlanks(RGBA(120, 80, 50), 8, 21));
+    ok &= SavePng(root, d + "carpet.png", TexCarpet(RGBA(140, 30, 36), RGBA(200, 160, 80), 22));
+    ok &= SavePng(root, d + "ceiling.png", TexPanels(RGBA(220, 214, 200), 23));
+    ok &= SavePng(root, d + "wall.png", TexWallpaper(RGBA(90, 110, 80), RGBA(70, 90, 60), 24));
+    ok &= SavePng(root, d + "plank.png", TexSteps(RGBA(170, 130, 80), 8, 25));
+    ok &= SavePng(root, d + "wood.png", TexPlanks(RGBA(100, 64, 36), 4, 26));
+    ok &= SavePng(root, d + "books.png", TexBooks(27));
+    {
+        // The book: red cloth cover with a gold frame (left half), page edges (right half).
+        Image im(128, 128, RGBA(150, 24, 30));
+        RoundRectOutline(im, 6, 8, 58, 120, 4, 3, RGBA(220, 180, 70), Whole(im));
+        Disc(im, 32, 64, 12, RGBA(220, 180, 70), Whole(im));
+        Disc(im, 32, 64, 8, RGBA(150, 24, 30), Whole(im));
+        for (int y = 0; y < 128; y++)
+            for (int x = 64; x < 128; x++)
+                im.Set(x, y, (y % 4 == 0) ? RGBA(200, 196, 180) : RGBA(240, 236, 220));
+        ok &= SavePng(root, d + "book.png", im);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "floor.png"));
+        FlatQuad(m, 500, 800, -80, 60, true);
+        m.mat = m.AddMaterial(Mat(0.3f, 0.2f, 0.12f));
+        for (int s = 0; s < 4; s++) {
+            bool alongX = s % 2 == 0;
+            float len = alongX ? 498 : 798, off = alongX ? 398.8f : 248.8f;
+            m.xf = XTranslate(0, -76, off) * XRotY(alongX ? (s == 0 ? 0.0f : 180.0f) : (s == 1 ? 90.0f : 270.0f));
+            AddBox(m, len, 8, 2.4f);
+        }
+        ok &= SaveMesh(root, d + "Ground1.x", m);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "carpet.png"));
+        AddBox(m, 120, 1, 180);
+        ok &= SaveMesh(root, d + "Ground2.x", m);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "ceiling.png"));
+        FlatQuad(m, 500, 800, -3, 100, false);
+        ok &= SaveMesh(root, d + "Ceiling.x", m);
+    }
+    ok &= SaveMesh(root, d + "Wall.x", TexturedBox(V3(800, 160, 8), d + "wall.png", 80));
+    ok &= SaveMesh(root, d + "Dan.x", TexturedBox(V3(40, 6, 210), d + "plank.png", 40));
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "wood.png"));
+        AddBox(m, 150, 20, 150, 50);
+        ok &= SaveMesh(root, d + "DanGround.x", m);
+    }
+    ok &= SaveMesh(root, d + "DanWallX.x", TexturedBox(V3(150, 20, 2), d + "wood.png", 40, 0.8f));
+    ok &= SaveMesh(root, d + "DanWallZ.x", TexturedBox(V3(2, 20, 150), d + "wood.png", 40, 0.8f));
+    {
+        // Book shelf: wooden case, books on the front (+z).
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "wood.png"));
+        int wood = m.mat;
+        m.xf = XTranslate(-58.5f, 0, 0);
+        AddBox(m, 3, 140, 30);
+        m.xf = XTranslate(58.5f, 0, 0);
+        AddBox(m, 3, 140, 30);
+        m.xf = XTranslate(0, 68.5f, 0);
+        AddBox(m, 114, 3, 30);
+        m.xf = XTranslate(0, -68.5f, 0);
+        AddBox(m, 114, 3, 30);
+        m.xf = XTranslate(0, 0, -14);
+        AddBox(m, 114, 134, 2);
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "books.png"));
+        m.xf = XTranslate(0, 0, 2);
+        float face[4] = {0, 0, 1, 1}, side[4] = {0.0f, 0.0f, 0.02f, 0.02f};
+        AddBoxFaces(m, 114, 134, 26, side, side, face);
+        (void)wood;
+        ok &= SaveMesh(root, d + "BookShelfs.x", m);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "wood.png", 0.4f, 25));
+        m.xf = XTranslate(0, 28, 0);
+        AddBox(m, 80, 4, 50, 40);
+        m.xf = XTranslate(0, 23, 0);
+        AddBox(m, 72, 6, 42, 40);
+        for (int i = 0; i < 4; i++) {
+            m.xf = XTranslate(i % 2 ? 35.0f : -35.0f, -3, i / 2 ? 20.0f : -20.0f);
+            AddCylinder(m, 2.5f, -27, 23, 12);
+        }
+        ok &= SaveMesh(root, d + "Table.x", m);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "book.png", 0.3f, 20));
+        float cover[4] = {0, 0, 0.5f, 1}, pages[4] = {0.55f, 0, 1, 1};
+        AddBoxFaces(m, 2.5f, 0.5f, 4, cover, cover, pages);
+        ok &= SaveMesh(root, d + "TargetBook.x", m);
+    }
+    return ok;
+}
+
+bool WriteStageMeshes3(const std::string& root)
+{
+    bool ok = true;
+    const std::string d = "Model/Stage3/";
+    ok &= SavePng(root, d + "paving.png", TexTiles(RGBA(150, 150, 144), RGBA(90, 90, 86), 4, 31));
+    ok &= SavePng(root, d + "concrete.png", TexConcrete(RGBA(170, 166, 158), 32));
+    ok &= SavePng(root, d + "panels.png", TexPanels(RGBA(190, 190, 186), 33));
+    ok &= SavePng(root, d + "windows.png", TexWindows(RGBA(160, 150, 136), 34));
+    ok &= SavePng(root, d + "bricks.png", TexBricks(RGBA(150, 70, 50), RGBA(190, 180, 170), 35));
+    ok &= SavePng(root, d + "steps.png", TexSteps(RGBA(150, 150, 150), 8, 36));
+    ok &= SavePng(root, d + "rail.png", TexConcrete(RGBA(110, 120, 130), 37));
+    ok &= SavePng(root, d + "roof.png", TexTiles(RGBA(120, 128, 120), RGBA(80, 84, 80), 8, 38));
+    ok &= SavePng(root, d + "door_start.png", TexDoor(RGBA(60, 90, 140)));
+    ok &= SavePng(root, d + "door_end.png", TexDoor(RGBA(120, 60, 40)));
+    ok &= SavePng(root, d + "sky.png", TexSky(RGBA(30, 70, 160), RGBA(180, 200, 225), false, 39));
+    ok &= SavePng(root, d + "city.png", TexWindows(RGBA(90, 96, 110), 40));
+    {
+        Image im(128, 128);
+        for (int y = 0; y < 128; y++)
+            for (int x = 0; x < 128; x++) {
+                float n = FractalNoise(x / 16.0f, y / 16.0f, 8, 8, 3, 41);
+                im.Set(x, y, RGBA(40 + (int)(60 * n), 110 + (int)(70 * n), 40 + (int)(30 * n)));
+            }
+        ok &= SavePng(root, d + "bush.png", im);
+    }
+
+    ok &= SaveMesh(root, d + "Door_Start.x", Door(d + "door_start.png"));
+    ok &= SaveMesh(root, d + "Door_End.x", Door(d + "door_end.png"));
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "paving.png"));
+        float top[4] = {0, 0, 10, 16}, side[4] = {0, 0, 10, 0.2f};
+        AddBoxFaces(m, 500, 10, 800, top, top, side);
+        ok &= SaveMesh(root, d + "FloorGround.x", m);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "panels.png"));
+        AddBox(m, 500, 10, 440, 80);
+        ok &= SaveMesh(root, d + "FloorCeiling.x", m);
+    }
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "windows.png"));
+        AddBox(m, 500, 192, 440, 48);
+        ok &= SaveMesh(root, d + "FloorCeiling_Wall.x", m);
+    }
+    ok &= SaveMesh(root, d + "FloorWall_Front.x", TexturedBox(V3(100, 100, 4), d + "bricks.png", 50));
+    ok &= SaveMesh(root, d + "FloorWall_Right.x", TexturedBox(V3(4, 100, 440), d + "bricks.png", 50));
+    ok &= SaveMesh(root, d + "FloorWall_Left.x", TexturedBox(V3(4, 100, 440), d + "bricks.png", 50));
+    ok &= SaveMesh(root, d + "FloorWall_Door.x", TexturedBox(V3(40, 40, 4), d + "concrete.png", 40));
+    ok &= SaveMesh(root, d + "Dan.x", TexturedBox(V3(400, 8, 50), d + "steps.png", 50));
+    ok &= SaveMesh(root, d + "DanGround.x", TexturedBox(V3(50, 104, 110), d + "concrete.png", 50));
+    {
+        // A planter: concrete trough with bushes inside its box.
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "concrete.png"));
+        m.xf = XTranslate(0, -2, 0);
+        AddBox(m, 60, 8, 20, 20);
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "bush.png"));
+        for (int i = 0; i < 4; i++) {
+            m.xf = XTranslate(-22.5f + 15 * i, 2, 0);
+            AddEllipsoid(m, 7.4f, 4, 9.5f, 12, 8);
+        }
+        ok &= SaveMesh(root, d + "DanWall_Front.x", m);
+    }
+    ok &= SaveMesh(root, d + "DanWall_In.x", TexturedBox(V3(400, 10, 4), d + "rail.png", 20));
+    ok &= SaveMesh(root, d + "DanWall_Out.x", TexturedBox(V3(400, 10, 4), d + "rail.png", 20));
+    {
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "roof.png"));
+        AddBox(m, 500, 10, 443, 60);
+        ok &= SaveMesh(root, d + "TopGround.x", m);
+    }
+    ok &= SaveMesh(root, d + "TopWallFront.x", TexturedBox(V3(100, 60, 3), d + "bricks.png", 50));
+    ok &= SaveMesh(root, d + "TopWallBack.x", TexturedBox(V3(500, 18, 4), d + "concrete.png", 30));
+    ok &= SaveMesh(root, d + "TopWallSide.x", TexturedBox(V3(4, 18, 440), d + "concrete.png", 30));
+    ok &= SaveMesh(root, d + "Sky.x", SkyDome(200, d + "sky.png"));
+    {
+        // The city far off: towers on a ring well outside the playing space (scaled by 10 when drawn).
+        Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "city.png"));
+        Rng rng(42);
+        for (int i = 0; i < 40; i++) {
+            float a = 2 * kPi * i / 40 + rng.Range(-0.05f, 0.05f);
+            float r = rng.Range(62, 90), h = rng.Range(15, 70), w = rng.Range(6, 14), dd = rng.Range(6, 14);
+            m.xf = XRotY(-a * 180 / kPi) * XTranslate(r * std::sin(a), h / 2, r * std::cos(a));
+            AddBox(m, w, h, dd, 4);
+        }
+        ok &= SaveMesh(root, d + "Bills.x", m);
+    }
+    {
+        // Cloud layer: white with alpha gaps, periodic in both directions so it tiles.
+        Image im(320, 320);
+        for (int y = 0; y < 320; y++)
+            for (int x = 0; x < 320; x++) {
+                float n = FractalNoise(x * 5.0f / 320, y * 5.0f / 320, 5, 5, 5, 43);
+                float a = std::fmin(std::fmax((n - 0.45f) * 3.5f, 0.0f), 1.0f);
+                int shade = 255 - (int)(40 * a);
+                im.Set(x, y, RGBA(shade, shade, shade < 245 ? shade + 10 : 255, (int)(a * 230)));
+            }
+        ok &= SavePng(root, "Tex/cloud.png", im);
+    }
+    return ok;
+}

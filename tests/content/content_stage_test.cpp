@@ -1,0 +1,257 @@
+// The stage and enemy files: record counts, mesh indices, and the points the
+// game fixes standing on (or next to) what they must.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content_check_util.h"
+
+namespace {
+
+std::vector<StageObject> LoadStage(int stage)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/Data/Stage%02d.dat", stage);
+    std::vector<StageObject> objs;
+    for (const RawRecord& r : ReadRecords(RunDir() + path)) {
+        StageObject o;
+        o.size = V3(r.f[0], r.f[1], r.f[2]);
+        o.scale = V3(r.f[3], r.f[4], r.f[5]);
+        o.rotX = r.f[6];
+        o.rotY = r.f[7];
+        o.rotZ = r.f[8];
+        o.pos = V3(r.f[9], r.f[10], r.f[11]);
+        o.mesh = (int16_t)(r.i[12] & 0xffff);
+        objs.push_back(o);
+    }
+    return objs;
+}
+
+struct Enemy {
+    Vec3 pos;
+    float scale, hp;
+    int state, kind;
+    Vec3 nest;
+};
+
+std::vector<Enemy> LoadEnemies(int stage)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/Data/Enemy%02d.dat", stage);
+    std::vector<Enemy> out;
+    for (const RawRecord& r : ReadRecords(RunDir() + path))
+        out.push_back(Enemy{V3(r.f[0], r.f[1], r.f[2]), r.f[6], r.f[9], (int16_t)(r.i[7] & 0xffff),
+                            (int16_t)(r.i[8] & 0xffff), V3(r.f[10], r.f[11], r.f[12])});
+    return out;
+}
+
+// Height of the first surface met by a ray straight down from p, or -1e9.
+float FloorBelow(const std::vector<StageObject>& objs, Vec3 p)
+{
+    float best = -1;
+    for (const StageObject& o : objs) {
+        float d = RayBox(o, p, V3(0, -1, 0));
+        if (d >= 0 && (best < 0 || d < best))
+            best = d;
+    }
+    return best < 0 ? -1e9f : p.y - best;
+}
+
+// Distance to the nearest box face met horizontally (along x or z) from p.
+float NearestWall(const std::vector<StageObject>& objs, Vec3 p)
+{
+    float best = 1e9f;
+    const Vec3 dirs[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& d : dirs)
+        for (const StageObject& o : objs) {
+            float t = RayBox(o, p, d);
+            if (t >= 0)
+                best = std::fmin(best, t);
+        }
+    return best;
+}
+
+const int kCounts[3] = {25, 49, 71};
+const int kMeshCounts[3] = {5, 11, 18};
+const Vec3 kStarts[3] = {{-234, 0, -244}, {-244, 0, -394}, {-235, 3, 43}};
+
+TEST(ContentStages, FilesHoldTheRecordCountsTheGameReads)
+{
+    for (int s = 1; s <= 3; s++) {
+        SCOPED_TRACE(s);
+        std::vector<unsigned char> b;
+        char path[64];
+        std::snprintf(path, sizeof path, "/Data/Stage%02d.dat", s);
+        ASSERT_TRUE(ReadAll(RunDir() + path, &b));
+        EXPECT_EQ(b.size(), 52u * kCounts[s - 1]);
+        std::snprintf(path, sizeof path, "/Data/Enemy%02d.dat", s);
+        ASSERT_TRUE(ReadAll(RunDir() + path, &b));
+        EXPECT_EQ(b.size(), 52u * 30);
+    }
+}
+
+TEST(ContentStages, MeshIndicesAndBoxesAreUsable)
+{
+    for (int s = 1; s <= 3; s++) {
+        SCOPED_TRACE(s);
+        std::vector<StageObject> objs = LoadStage(s);
+        for (size_t i = 0; i < objs.size(); i++) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(objs[i].mesh, 0);
+            EXPECT_LT(objs[i].mesh, kMeshCounts[s - 1]);
+            EXPECT_GT(objs[i].size.x * objs[i].scale.x, 0.0f);
+            EXPECT_GT(objs[i].size.y * objs[i].scale.y, 0.0f);
+            EXPECT_GT(objs[i].size.z * objs[i].scale.z, 0.0f);
+        }
+        // The book is the pick-up target, never a placed object.
+        if (s == 2)
+            for (const StageObject& o : objs) {
+                EXPECT_NE(o.mesh, 10);
+            }
+    }
+}
+
+TEST(ContentStages, ObjectZeroEnclosesEveryStart)
+{
+    for (int s = 1; s <= 3; s++) {
+        SCOPED_TRACE(s);
+        std::vector<StageObject> objs = LoadStage(s);
+        const StageObject& room = objs[0];
+        Vec3 half = V3(room.size.x * room.scale.x / 2, room.size.y * room.scale.y / 2, room.size.z * room.scale.z / 2);
+        Vec3 p = kStarts[s - 1] + V3(0, 1, 0);
+        EXPECT_LT(std::fabs(p.x - room.pos.x), half.x);
+        EXPECT_LT(std::fabs(p.y - room.pos.y), half.y);
+        EXPECT_LT(std::fabs(p.z - room.pos.z), half.z);
+        EXPECT_EQ(room.rotX, 0.0f);
+        EXPECT_EQ(room.rotY, 0.0f);
+        EXPECT_EQ(room.rotZ, 0.0f);
+    }
+}
+
+TEST(ContentStages, StartPointsStandOnAFloor)
+{
+    for (int s = 1; s <= 3; s++) {
+        SCOPED_TRACE(s);
+        std::vector<StageObject> objs = LoadStage(s);
+        float floor = FloorBelow(objs, kStarts[s - 1] + V3(0, 2.9f, 0));
+        // Stages 1 and 2 start on the floor at 0; stage 3 drops from 3 onto a floor below.
+        if (s < 3) {
+            EXPECT_NEAR(floor, 0.0f, 0.01f);
+        }
+        else
+            EXPECT_TRUE(floor <= 3.0f && floor > -1.0f) << floor;
+        // Nothing overlaps the standing player (width 6, height 18).
+        for (size_t i = 1; i < objs.size(); i++)
+            for (float h : {3.5f, 9.0f, 17.5f})
+                for (const Vec3& d : {V3(1, 0, 0), V3(-1, 0, 0), V3(0, 0, 1), V3(0, 0, -1)}) {
+                    float t = RayBox(objs[i], kStarts[s - 1] + V3(0, h, 0), d);
+                    EXPECT_TRUE(t < 0 || t >= 2.99f) << "object " << i << " at " << t;
+                }
+    }
+}
+
+TEST(ContentStages, StageOneLampsHangUnderTheCeiling)
+{
+    std::vector<StageObject> objs = LoadStage(1);
+    for (float x : {-125.0f, 125.0f})
+        for (float z : {-125.0f, 125.0f}) {
+            // Straight up from the lamp the ceiling is within the lamp's cord.
+            float up = -1;
+            for (const StageObject& o : objs) {
+                float d = RayBox(o, V3(x, 80, z), V3(0, 1, 0));
+                if (d >= 0 && (up < 0 || d < up))
+                    up = d;
+            }
+            EXPECT_GT(up, 5.0f);
+            EXPECT_LT(up, 25.0f);
+            // And nothing is placed where the lamp hangs.
+            EXPECT_LT(FloorBelow(objs, V3(x, 75, z)), 60.0f);
+        }
+}
+
+TEST(ContentStages, BookRestsOnTheTable)
+{
+    std::vector<StageObject> objs = LoadStage(2);
+    EXPECT_NEAR(FloorBelow(objs, V3(0, 60.25f, -180)), 60.0f, 0.01f);
+    // The clear corner has a floor at 0.
+    EXPECT_NEAR(FloorBelow(objs, V3(-240, 2, -390)), 0.0f, 0.01f);
+}
+
+TEST(ContentStages, BossSpawnsOverTheRoofInsideItsArea)
+{
+    std::vector<StageObject> objs = LoadStage(3);
+    float roof = FloorBelow(objs, V3(-70, 365, -60));
+    EXPECT_GT(roof, 310.0f);
+    EXPECT_LT(roof, 365.0f);
+    float x = -70, z = -60;
+    EXPECT_TRUE(roof > 310 && ((x > -220 && z < 10) || (x > -180 && z < 40)));
+    EXPECT_GT(FloorBelow(objs, V3(-20, 330, -160)), 310.0f);
+    EXPECT_LT(NearestWall(objs, V3(-20, 316, -160)), 20.0f);
+}
+
+TEST(ContentStages, TheDoorOpensOntoTheRoof)
+{
+    std::vector<StageObject> objs = LoadStage(3);
+    ASSERT_GE(objs.size(), 2u);
+    // Object 1 is the door (the stage moves it); it is a door mesh.
+    EXPECT_TRUE(objs[1].mesh == 0 || objs[1].mesh == 1);
+    // Floor on both sides of the doorway at the roof's height.
+    EXPECT_GT(FloorBelow(objs, V3(-202, 330, 50)), 310.0f);
+    EXPECT_GT(FloorBelow(objs, V3(-202, 330, 30)), 310.0f);
+    EXPECT_GT(FloorBelow(objs, V3(-202, 330, 41.5f)), 310.0f);
+}
+
+TEST(ContentStages, RampsAreGentleEnoughToWalk)
+{
+    // A knee probe 3 above the feet reaching 6 ahead must not meet a slope: tilt below 26 degrees.
+    for (int s = 1; s <= 3; s++)
+        for (const StageObject& o : LoadStage(s)) {
+            EXPECT_LT(std::fabs(o.rotX), 20.0f);
+            EXPECT_LT(std::fabs(o.rotZ), 20.0f);
+        }
+}
+
+TEST(ContentStages, EnemiesStandOnFloorsAndNestNearWalls)
+{
+    for (int s = 1; s <= 3; s++) {
+        SCOPED_TRACE(s);
+        std::vector<StageObject> objs = LoadStage(s);
+        std::vector<Enemy> es = LoadEnemies(s);
+        ASSERT_EQ(es.size(), 30u);
+        for (size_t i = 0; i < es.size(); i++) {
+            SCOPED_TRACE(i);
+            const Enemy& e = es[i];
+            EXPECT_GE(e.kind, 0);
+            EXPECT_LE(e.kind, 2);  // the boss comes from the spawn, not the file
+            EXPECT_GE(e.scale, 0.12f);
+            EXPECT_GT(e.hp, 3333.34f);
+            EXPECT_NEAR(FloorBelow(objs, e.pos + V3(0, 2, 0)), e.pos.y, 0.01f);
+            // Every nest point (also of free slots, which eggs inherit) lies by a wall.
+            EXPECT_LT(NearestWall(objs, e.nest + V3(0, 1, 0)), 20.0f);
+            EXPECT_NEAR(FloorBelow(objs, e.nest + V3(0, 2, 0)), e.nest.y, 0.01f);  // nests lie on a floor
+        }
+    }
+}
+
+TEST(ContentStages, ActiveSlotsSuitEachStagesGoal)
+{
+    auto active = [](const std::vector<Enemy>& es) {
+        int n = 0;
+        for (const Enemy& e : es)
+            n += e.state != 0;
+        return n;
+    };
+    std::vector<Enemy> e1 = LoadEnemies(1), e2 = LoadEnemies(2), e3 = LoadEnemies(3);
+    EXPECT_GE(active(e1), 1);
+    // Stage 2: slots 5-29 wait as the reinforcements that come with the book.
+    for (int i = 5; i < 30; i++) {
+        EXPECT_EQ(e2[i].state, 0) << i;
+    }
+    // Stage 3: six, and no female whose eggs could end the stage before the boss.
+    EXPECT_EQ(active(e3), 6);
+    for (const Enemy& e : e3) {
+        EXPECT_NE(e.kind, 1);
+    }
+}
+
+}  // namespace
