@@ -286,10 +286,6 @@ ULONG Device::Release() {
         // The back-buffer surface holds no reference of its own to us.
         if (backBuffer_) backBuffer_->Release();
         backBuffer_ = nullptr;
-        for (auto& t : textures_) {
-            if (t) t->Release();
-            t = nullptr;
-        }
         delete this;
     }
     return left;
@@ -670,9 +666,8 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     if (stage >= kStages) return D3DERR_INVALIDCALL;
     if (textures_[stage] == texture) return D3D_OK;
-    // The device holds a reference to what is bound, as Direct3D does.
-    if (texture) texture->AddRef();
-    if (textures_[stage]) textures_[stage]->Release();
+    // Bindings hold no reference (a texture holds one on the device, so
+    // that would be a cycle); a texture unbinds itself when it goes.
     textures_[stage] = texture;
     if (stage == 0) dirty_ |= kDirtyTexture;
     return D3D_OK;
@@ -1002,6 +997,14 @@ void Device::DrawMesh(const MeshBuffers& buffers, DWORD fvf, UINT firstIndex, UI
     ApplyState();
     glBindVertexArray(buffers.vao);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, (const void*)(uintptr_t)(firstIndex * 4));
+}
+
+void Device::ForgetTexture(IDirect3DBaseTexture9* texture) {
+    for (int s = 0; s < kStages; ++s)
+        if (textures_[s] == texture) {
+            textures_[s] = nullptr;
+            if (s == 0) dirty_ |= kDirtyTexture;
+        }
 }
 
 void Device::ReadBack(std::vector<uint32_t>* pixels) {

@@ -147,6 +147,8 @@ public:
     GLuint whiteTexture() const { return white_; }
     // GL work outside the draw path rebinds unit 0; redo the stage binding.
     void InvalidateTextureBinding() { dirty_ |= kDirtyTexture; }
+    // A texture being destroyed leaves every stage it was bound to.
+    void ForgetTexture(IDirect3DBaseTexture9* texture);
 
 private:
     ~Device() override;

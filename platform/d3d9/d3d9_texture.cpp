@@ -19,6 +19,7 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, D3DFORMAT
 }
 
 Texture::~Texture() {
+    device_->ForgetTexture(this);
     if (device_->alive()) {
         device_->MakeCurrent();
         glDeleteTextures(1, &name_);

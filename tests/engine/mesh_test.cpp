@@ -1,0 +1,180 @@
+// Textures, meshes and placed objects through the game's device.
+#include <d3dx9.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include "engine_fixture.h"
+#include "mesh.h"
+
+namespace {
+
+class MeshTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = new Win32TestTempDir();
+        // The fixture mesh names "Model/Test/checker_normal.png" relative to the working directory.
+        std::ifstream in(PF_TEST_DATA_DIR "/two_materials.x", std::ios::binary);
+        std::string x((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream("two_materials.x", std::ios::binary) << x;
+    }
+    void TearDown() override {
+        delete dir_;
+        EngineTest::TearDown();
+    }
+    void WriteTexture(const char* path, int w, int h) {
+        std::vector<uint8_t> p((size_t)w * h * 4, 255);
+        ASSERT_TRUE(stbi_write_png(path, w, h, 4, p.data(), w * 4));
+    }
+    Win32TestTempDir* dir_ = nullptr;
+};
+
+OBJECT_DATA Object(float sx, float sy, float sz, float kx, float ky, float kz) {
+    OBJECT_DATA o = {};
+    o.size = D3DXVECTOR3(sx, sy, sz);
+    o.scale = D3DXVECTOR3(kx, ky, kz);
+    return o;
+}
+
+}  // namespace
+
+TEST(ObjectRadius, LargestScaledExtentTimesOneAndAHalf) {
+    struct Case {
+        OBJECT_DATA o;
+        float radius;
+    };
+    const Case cases[] = {{Object(2, 4, 3, 1, 1, 2), 9},  {Object(2, 2, 2, 1, 1, 1), 3},
+                          {Object(10, 1, 1, 1, 1, 1), 15}, {Object(1, 5, 5, 1, 1, 1), 7.5f},
+                          {Object(1, 1, 1, 1, 3, 1), 4.5f}};
+    for (Case c : cases) EXPECT_FLOAT_EQ(ObjectRadius(&c.o, 0), c.radius);
+}
+
+TEST_F(MeshTest, LoadCopiesMaterialsAndTakesTexturesByTheirStoredName) {
+    ASSERT_EQ(system("mkdir -p Model/Test"), 0);
+    WriteTexture("Model/Test/checker_normal.png", 4, 4);
+    MESH_DATA mesh = {};
+    MeshLoad(&mesh, "two_materials.x");
+    ASSERT_NE(mesh.pMesh, nullptr);
+    ASSERT_EQ(mesh.numMaterials, 2u);
+    // Ambient replaced by diffuse.
+    EXPECT_FLOAT_EQ(mesh.pMaterials[0].Ambient.r, 1.0f);
+    EXPECT_FLOAT_EQ(mesh.pMaterials[1].Ambient.g, 0.8f);
+    EXPECT_FLOAT_EQ(mesh.pMaterials[1].Ambient.a, 0.5f);
+    EXPECT_NE(mesh.pTextures[0], nullptr);
+    EXPECT_EQ(mesh.pTextures[1], nullptr);  // the material names none
+    MeshRelease(&mesh);
+    EXPECT_EQ(mesh.pMesh, nullptr);
+    EXPECT_EQ(mesh.numMaterials, 0u);
+    EXPECT_EQ(mesh.pMaterials, nullptr);
+    EXPECT_EQ(mesh.pTextures, nullptr);
+    MeshRelease(&mesh);  // a second release does nothing
+}
+
+TEST_F(MeshTest, MissingTextureOrMeshLeavesNullsAndEmptyRecords) {
+    MESH_DATA mesh = {};
+    MeshLoad(&mesh, "two_materials.x");  // its texture file is not there
+    ASSERT_NE(mesh.pMesh, nullptr);
+    EXPECT_EQ(mesh.pTextures[0], nullptr);
+    MeshRelease(&mesh);
+    MESH_DATA missing = {};
+    MeshLoad(&missing, "Model/none.x");
+    EXPECT_EQ(missing.pMesh, nullptr);
+    EXPECT_EQ(missing.numMaterials, 0u);
+    EXPECT_EQ(missing.pMaterials, nullptr);
+    EXPECT_EQ(missing.pTextures, nullptr);
+    MeshDraw(&missing);
+    MeshRelease(&missing);
+}
+
+TEST_F(MeshTest, TextureLoadSizeZeroTakesTheFilesSize) {
+    WriteTexture("t.png", 24, 40);
+    struct Case {
+        UINT w, h, wantW, wantH;
+    };
+    for (Case c : {Case{0, 0, 24, 40}, Case{32, 32, 32, 32}, Case{16, 64, 16, 64}}) {
+        IDirect3DTexture9* t = nullptr;
+        TextureLoad(&t, "t.png", c.w, c.h, 0);
+        ASSERT_NE(t, nullptr);
+        D3DSURFACE_DESC d;
+        t->GetLevelDesc(0, &d);
+        EXPECT_EQ(d.Width, c.wantW);
+        EXPECT_EQ(d.Height, c.wantH);
+        EXPECT_EQ(t->GetLevelCount(), 1u);
+        t->Release();
+    }
+    IDirect3DTexture9* none = (IDirect3DTexture9*)1;
+    TextureLoad(&none, "missing.png", 0, 0, 0);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(MeshTest, ObjectDrawPlacesTheMeshAndSkipsIndicesOutsideTheArray) {
+    MESH_DATA meshes[1] = {};
+    MeshLoad(&meshes[0], "two_materials.x");
+    ASSERT_NE(meshes[0].pMesh, nullptr);
+    // Camera at the origin looking along +Z; lighting off shows vertex white.
+    D3DXMATRIX view, proj;
+    D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 1.3333334f, 1.0f, 10000.0f);
+    g_pd3dDevice->SetTransform(D3DTS_VIEW, &view);
+    g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &proj);
+    g_pd3dDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
+    g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // The mesh's quad spans x 10..12, y 0..2 at z 5 before placement; move it
+    // so it lies across the view centre at z 25.
+    OBJECT_DATA objects[3] = {};
+    for (OBJECT_DATA& o : objects) {
+        o.size = D3DXVECTOR3(2, 2, 2);
+        o.scale = D3DXVECTOR3(1, 1, 1);
+        o.pos = D3DXVECTOR3(-11, -1, 20);
+    }
+    objects[1].meshIndex = -1;
+    objects[2].meshIndex = 1;  // past the end of a one-mesh array
+    for (short i : {1, 2}) {
+        g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
+        ObjectDraw(meshes, objects, i, 1);
+        ReadBack();
+        EXPECT_EQ(Pixel(320, 240), 0u) << "object " << i;
+    }
+    g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
+    ObjectDraw(meshes, objects, 0, 1);
+    ReadBack();
+    EXPECT_EQ(Pixel(320, 240), 0xffffffu);
+    EXPECT_EQ(Pixel(5, 5), 0u);
+    MeshRelease(&meshes[0]);
+}
+
+TEST_F(MeshTest, SubsetsDrawWithTheirMaterials) {
+    MESH_DATA mesh = {};
+    MeshLoad(&mesh, "two_materials.x");
+    ASSERT_NE(mesh.pMesh, nullptr);
+    D3DXMATRIX view, proj, place;
+    D3DXMatrixIdentity(&view);
+    D3DXMatrixOrthoOffCenterLH(&proj, -320, 320, -240, 240, 0, 1000);
+    g_pd3dDevice->SetTransform(D3DTS_VIEW, &view);
+    g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &proj);
+    g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    // No light: ambient (= diffuse) x global ambient shows each material's colour.
+    g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(255, 255, 255));
+    D3DXMatrixTranslation(&place, -11, -1, 0);
+    g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0);
+    // Scaled 100: the quad covers x -100..100 around the centre.
+    MeshDrawMatrix(mesh, place * *D3DXMatrixScaling(&view, 100, 100, 1), 1, 1, 1);
+    ReadBack();
+    // Face 0 (0,0)-(0,2)-(2,2) is red plus its emissive (0.1, 0.2, 0.3), its
+    // texture absent so untextured; face 1 green.
+    D3DCOLOR red = Pixel(300, 200);
+    EXPECT_EQ(red >> 16, 255u);
+    EXPECT_NEAR((int)((red >> 8) & 0xff), 51, 1);
+    EXPECT_NEAR((int)(red & 0xff), 76, 1);
+    EXPECT_EQ(Pixel(340, 280), 0x00cc00u);
+    EXPECT_EQ(Pixel(5, 5), 0x0000ffu);
+    MeshRelease(&mesh);
+}
