@@ -1,0 +1,349 @@
+// The content read back through the game's own loaders on a real device, and
+// the contact sheet: every mesh rendered lit into one picture, every sheet
+// beside it, written to content_sheet/ in the build folder for a person to look at.
+#include <windows.h>
+#include <d3d9.h>
+#include <d3d9_testing.h>
+#include <d3dx9.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app.h"
+#include "content_manifest.h"
+#include "mesh.h"
+#include "stagefile.h"
+#include "wave.h"
+#include "win32_testing.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+LRESULT CALLBACK SheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The game's device globals on a window, with its fixed states; the working
+// directory is the run folder, as for the game.
+class ContentDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Win32TestReset();
+        PfD3DSetPacing(false);
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEXA wc = {};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = SheetProc;
+            wc.lpszClassName = "Content Sheet Window";
+            ASSERT_NE(RegisterClassExA(&wc), 0);
+            registered = true;
+        }
+        hwnd_ = CreateWindowExA(0, "Content Sheet Window", "Content", WS_OVERLAPPEDWINDOW, 0, 0, 656, 517, nullptr,
+                                nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd_, nullptr);
+        g_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(g_pD3D, nullptr);
+        ZeroMemory(&g_d3dpp, sizeof g_d3dpp);
+        g_d3dpp.BackBufferWidth = 640;
+        g_d3dpp.BackBufferHeight = 480;
+        g_d3dpp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        g_d3dpp.SwapEffect = D3DSWAPEFFECT_FLIP;
+        g_d3dpp.Windowed = TRUE;
+        g_d3dpp.EnableAutoDepthStencil = TRUE;
+        g_d3dpp.AutoDepthStencilFormat = D3DFMT_D16;
+        g_d3dpp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        ASSERT_EQ(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                       &g_d3dpp, &g_pd3dDevice),
+                  D3D_OK);
+        IDirect3DDevice9* d = g_pd3dDevice;
+        d->SetRenderState(D3DRS_ZENABLE, TRUE);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    }
+
+    void TearDown() override
+    {
+        if (g_pd3dDevice) {
+            g_pd3dDevice->Release();
+            g_pd3dDevice = nullptr;
+        }
+        if (g_pD3D) {
+            g_pD3D->Release();
+            g_pD3D = nullptr;
+        }
+        Win32TestReset();
+    }
+
+    HWND hwnd_ = nullptr;
+};
+
+bool Bounds(MESH_DATA& m, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
+{
+    void* data = nullptr;
+    if (!m.pMesh || m.pMesh->LockVertexBuffer(0, &data) != D3D_OK)
+        return false;
+    DWORD n = m.pMesh->GetNumVertices(), stride = m.pMesh->GetNumBytesPerVertex();
+    *lo = D3DXVECTOR3(1e30f, 1e30f, 1e30f);
+    *hi = D3DXVECTOR3(-1e30f, -1e30f, -1e30f);
+    for (DWORD i = 0; i < n; i++) {
+        const float* p = (const float*)((const char*)data + i * stride);
+        lo->x = std::min(lo->x, p[0]);
+        lo->y = std::min(lo->y, p[1]);
+        lo->z = std::min(lo->z, p[2]);
+        hi->x = std::max(hi->x, p[0]);
+        hi->y = std::max(hi->y, p[1]);
+        hi->z = std::max(hi->z, p[2]);
+    }
+    m.pMesh->UnlockVertexBuffer();
+    return n > 0;
+}
+
+const D3DCOLOR kBackground = D3DCOLOR_XRGB(255, 0, 255);
+
+struct Shot {
+    int covered = 0;
+    double brightness = 0;  // mean over covered pixels
+    std::vector<uint32_t> pixels;
+};
+
+// Draws the mesh lit by a light at the camera, framed to its bounds.
+Shot Render(MESH_DATA& mesh, const std::string& name, DWORD cull)
+{
+    IDirect3DDevice9* d = g_pd3dDevice;
+    D3DXVECTOR3 lo, hi;
+    Shot shot;
+    if (!Bounds(mesh, &lo, &hi))
+        return shot;
+    D3DXVECTOR3 centre = (lo + hi) * 0.5f, ext = hi - lo;
+    float radius = std::max(0.01f, D3DXVec3Length(&ext) * 0.5f);
+    // Downward-facing ceilings are looked at from below, everything else from above and in front.
+    bool fromBelow = name.find("Ceiling.x") != std::string::npos;
+    D3DXVECTOR3 dir(0.55f, fromBelow ? -0.6f : 0.5f, -0.75f);
+    D3DXVec3Normalize(&dir, &dir);
+    D3DXVECTOR3 eye = centre + dir * (radius * 2.1f), up(0, 1, 0);
+    D3DXMATRIX view, proj, world;
+    D3DXMatrixLookAtLH(&view, &eye, &centre, &up);
+    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, radius * 0.05f, radius * 6);
+    D3DXMatrixIdentity(&world);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &proj);
+    d->SetTransform(D3DTS_WORLD, &world);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 1.0f;
+    light.Direction = -dir;
+    d->SetLight(0, &light);
+    d->LightEnable(0, TRUE);
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(40, 40, 40));
+    d->SetRenderState(D3DRS_CULLMODE, cull);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    d->BeginScene();
+    MeshDraw(&mesh);
+    d->EndScene();
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    PfD3DReadBackBuffer(d, &shot.pixels, nullptr, nullptr);
+    double sum = 0;
+    for (uint32_t p : shot.pixels) {
+        if ((p & 0xffffff) == (kBackground & 0xffffff))
+            continue;
+        shot.covered++;
+        sum += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+    }
+    shot.brightness = shot.covered ? sum / shot.covered / 3 : 0;
+    return shot;
+}
+
+std::string SheetDir()
+{
+    std::string dir = std::string(PF_BUILD_DIR) + "/content_sheet";
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+TEST_F(ContentDevice, EveryMeshLoadsWithItsTexturesFacesOutAndGoesOnTheSheet)
+{
+    const int tileW = 200, tileH = 150, cols = 8;
+    std::vector<std::string> meshes = ContentMeshes();
+    int rows = (int)(meshes.size() + cols - 1) / cols;
+    std::vector<unsigned char> sheet((size_t)tileW * cols * tileH * rows * 3, 32);
+    std::string index;
+    for (size_t k = 0; k < meshes.size(); k++) {
+        const std::string& path = meshes[k];
+        SCOPED_TRACE(path);
+        index += std::to_string(k) + " " + path + "\n";
+        MESH_DATA mesh = {};
+        MeshLoad(&mesh, path.c_str());
+        ASSERT_NE(mesh.pMesh, nullptr);
+        EXPECT_GT(mesh.numMaterials, 0u);
+        EXPECT_GT(mesh.pMesh->GetNumFaces(), 0u);
+        // Every named texture was found relative to the working directory.
+        LPD3DXBUFFER materials = nullptr;
+        DWORD count = 0;
+        ID3DXMesh* raw = nullptr;
+        ASSERT_EQ(D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_MANAGED, g_pd3dDevice, nullptr, &materials, nullptr,
+                                     &count, &raw),
+                  D3D_OK);
+        D3DXMATERIAL* mats = (D3DXMATERIAL*)materials->GetBufferPointer();
+        bool glows = false;
+        for (DWORD i = 0; i < count; i++) {
+            glows |= mats[i].MatD3D.Emissive.r + mats[i].MatD3D.Emissive.g + mats[i].MatD3D.Emissive.b > 0;
+            EXPECT_FLOAT_EQ(mats[i].MatD3D.Diffuse.a, 1.0f);
+            if (mats[i].pTextureFilename && mats[i].pTextureFilename[0]) {
+                EXPECT_NE(mesh.pTextures[i], nullptr) << mats[i].pTextureFilename;
+            }
+        }
+        materials->Release();
+        raw->Release();
+
+        Shot front = Render(mesh, path, D3DCULL_CCW);
+        EXPECT_GT(front.covered, 500);
+        if (path.find("Sky.x") == std::string::npos && !glows) {
+            // Lit from the eye, the faces a counter-clockwise cull keeps must be the bright ones
+            // (a glowing part is bright either way, and a sky is seen from inside).
+            Shot back = Render(mesh, path, D3DCULL_CW);
+            if (back.covered > 200) {
+                EXPECT_GT(front.brightness, back.brightness + 5);
+            }
+        }
+        // Tile: the 640x480 shot scaled down to 200x150.
+        int tx = (int)(k % cols) * tileW, ty = (int)(k / cols) * tileH;
+        for (int y = 0; y < tileH && !front.pixels.empty(); y++)
+            for (int x = 0; x < tileW; x++) {
+                uint32_t p = front.pixels[(size_t)(y * 480 / tileH) * 640 + x * 640 / tileW];
+                unsigned char* o = &sheet[((size_t)(ty + y) * tileW * cols + tx + x) * 3];
+                bool bg = (p & 0xffffff) == (kBackground & 0xffffff);
+                o[0] = bg ? 40 : (p >> 16) & 0xff;
+                o[1] = bg ? 44 : (p >> 8) & 0xff;
+                o[2] = bg ? 56 : p & 0xff;
+            }
+        MeshRelease(&mesh);
+    }
+    std::string dir = SheetDir();
+    EXPECT_TRUE(stbi_write_png((dir + "/meshes.png").c_str(), tileW * cols, tileH * rows, 3, sheet.data(),
+                               tileW * cols * 3));
+    FILE* f = std::fopen((dir + "/meshes.txt").c_str(), "w");
+    if (f) {
+        std::fputs(index.c_str(), f);
+        std::fclose(f);
+    }
+}
+
+TEST_F(ContentDevice, ScreenTexturesLoadAtTheirSizesAndGoOnTheSheet)
+{
+    std::vector<ContentTexture> texes = ContentTextures();
+    // The sheets side by side at half size over a checkerboard, so transparency shows.
+    const int scale = 2, rowH = 420, width = 1600;
+    std::vector<unsigned char> out((size_t)width * rowH * 3 * 3, 0);
+    int x = 0, y = 0;
+    for (const ContentTexture& t : texes) {
+        SCOPED_TRACE(t.path);
+        IDirect3DTexture9* tex = nullptr;
+        TextureLoad(&tex, t.path, t.w, t.h, 0);
+        ASSERT_NE(tex, nullptr);
+        D3DSURFACE_DESC desc;
+        ASSERT_EQ(tex->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Width, t.w);
+        EXPECT_EQ(desc.Height, t.h);
+        tex->Release();
+        int w, h, c;
+        unsigned char* px = stbi_load(t.path, &w, &h, &c, 4);
+        ASSERT_NE(px, nullptr);
+        int tw = w / scale, th = h / scale;
+        if (x + tw > width) {
+            x = 0;
+            y += rowH;
+        }
+        for (int j = 0; j < th && y + j < rowH * 3; j++)
+            for (int i = 0; i < tw && x + i < width; i++) {
+                const unsigned char* s = &px[((size_t)(j * scale) * w + i * scale) * 4];
+                int check = ((i / 8 + j / 8) % 2) ? 90 : 140;
+                unsigned char* o = &out[((size_t)(y + j) * width + x + i) * 3];
+                for (int k = 0; k < 3; k++)
+                    o[k] = (unsigned char)((s[k] * s[3] + check * (255 - s[3])) / 255);
+            }
+        stbi_image_free(px);
+        x += tw + 8;
+    }
+    EXPECT_TRUE(stbi_write_png((SheetDir() + "/textures.png").c_str(), width, rowH * 3, 3, out.data(), width * 3));
+}
+
+TEST(ContentReaders, EverySoundReadsWhole)
+{
+    for (const ContentSound& s : ContentSounds()) {
+        SCOPED_TRACE(s.path);
+        CWaveReader r;
+        ASSERT_EQ(r.Open(s.path), S_OK);
+        ASSERT_NE(r.m_pwfx, nullptr);
+        EXPECT_EQ(r.m_pwfx->wFormatTag, WAVE_FORMAT_PCM);
+        EXPECT_EQ(r.m_pwfx->nSamplesPerSec, 44100u);
+        EXPECT_EQ(r.m_pwfx->wBitsPerSample, 16);
+        if (s.mono) {
+            EXPECT_EQ(r.m_pwfx->nChannels, 1);
+        }
+        UINT size = r.m_ckIn.cksize;
+        std::vector<BYTE> data(size);
+        UINT got = 0;
+        EXPECT_EQ(r.Read(size, data.data(), &got), S_OK);
+        EXPECT_EQ(got, size);
+        r.Close();
+    }
+}
+
+TEST(ContentReaders, StageFilesReadWithMeshesInRange)
+{
+    const char* files[3] = {"Data/Stage01.dat", "Data/Stage02.dat", "Data/Stage03.dat"};
+    const short counts[3] = {25, 49, 71}, meshes[3] = {5, 11, 18};
+    for (int s = 0; s < 3; s++) {
+        SCOPED_TRACE(files[s]);
+        std::vector<OBJECT_DATA> objs(counts[s]);
+        ASSERT_TRUE(ObjectDataLoad(files[s], objs.data(), counts[s]));
+        for (short i = 0; i < counts[s]; i++) {
+            EXPECT_GE(objs[i].meshIndex, 0);
+            EXPECT_LT(objs[i].meshIndex, meshes[s]);
+            EXPECT_GT(ObjectRadius(objs.data(), i), 0.0f);
+        }
+    }
+    const char* enemies[3] = {"Data/Enemy01.dat", "Data/Enemy02.dat", "Data/Enemy03.dat"};
+    for (const char* e : enemies) {
+        SCOPED_TRACE(e);
+        std::vector<ENEMY_FILE_RECORD> recs(30);
+        ASSERT_TRUE(EnemyFileLoad(e, recs.data(), 30));
+        for (const ENEMY_FILE_RECORD& r : recs) {
+            EXPECT_GE(r.kind, 0);
+            EXPECT_LE(r.kind, 3);
+            EXPECT_GE(r.scale, 0.12f);
+        }
+    }
+}
+
+}  // namespace
