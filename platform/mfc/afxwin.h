@@ -206,7 +206,7 @@ public:
     HWND m_hWnd = nullptr;
 
     CWnd() = default;
-    ~CWnd() override;
+    virtual ~CWnd();
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
@@ -276,7 +276,7 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     void EndDialog(int nResult);
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
     UINT m_nIDHelp;
 
@@ -326,10 +326,10 @@ public:
 class CWinApp : public CWinThread {
 public:
     explicit CWinApp(LPCSTR lpszAppName = NULL);
-    ~CWinApp() override;
+    virtual ~CWinApp();
 
     virtual BOOL InitApplication();
-    BOOL InitInstance() override;
+    virtual BOOL InitInstance();
     // Icon resource nID: the image "Icon/<nID>.png" of the run folder.
     HICON LoadIcon(UINT nIDResource) const;
     afx_msg void OnHelp();
