@@ -70,7 +70,13 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     data.buttons = buttons;
 
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    // A busy X server can refuse the box for a moment: try again before giving up.
+    int shown = -1;
+    for (int attempt = 0; attempt < 3 && shown != 0; ++attempt) {
+        if (attempt) SDL_Delay(300);
+        shown = SDL_ShowMessageBox(&data, &pressed);
+    }
+    if (shown != 0) {
         // Nobody can answer a box that cannot be shown: say so, answer as Esc.
         std::fprintf(stderr, "%s: %s\n(message box could not be shown: %s)\n", utf8Caption.c_str(),
                      utf8Text.c_str(), SDL_GetError());

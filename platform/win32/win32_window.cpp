@@ -125,7 +125,21 @@ SDL_Window* Win32SdlWindow(HWND hwnd) {
 void Win32SetFullScreen(HWND hwnd, bool fullScreen) {
     Win32Window* w = Win32FindWindow(hwnd);
     if (!w || !w->sdl) return;
-    SDL_SetWindowFullscreen(w->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullScreen) {
+        // Cover the display by hand first: an X server without a window
+        // manager ignores the full-screen request, a desktop honours it.
+        SDL_Rect bounds;
+        int display = SDL_GetWindowDisplayIndex(w->sdl);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_SetWindowBordered(w->sdl, SDL_FALSE);
+            SDL_SetWindowPosition(w->sdl, bounds.x, bounds.y);
+            SDL_SetWindowSize(w->sdl, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(w->sdl, 0);
+        SDL_SetWindowBordered(w->sdl, SDL_TRUE);
+    }
     Win32SyncRect(w);
 }
 

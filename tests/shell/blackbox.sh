@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real program as a new user meets it on an X display, driven with
 # xdotool: the full-screen question, the window, its picture, and the ways out.
-#   blackbox.sh cancel|windowed_close|delete_yes PESTFALL CLOSE_WINDOW WORKDIR
+#   blackbox.sh cancel|windowed_close|delete_yes|full_screen PESTFALL CLOSE_WINDOW WORKDIR
 set -u
 MODE=$1
 GAME=$2
@@ -120,6 +120,21 @@ windowed_close | delete_yes)
         QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
         press_in "$QUIT" Return
     fi
+    wait_exit
+    ;;
+full_screen)
+    press_in "$BOX" Return  # the first button: Yes
+    WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
+    screen=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2; exit}')
+    sleep 1
+    [ "$(geometry "$WIN" "Width")x$(geometry "$WIN" "Height")" = "$screen" ] ||
+        fail "window $(geometry "$WIN" "Width")x$(geometry "$WIN" "Height") on a $screen screen"
+    import -window "$WIN" shot.png || fail "no screenshot"
+    mean=$(convert shot.png -format "%[fx:mean]" info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the screen is blank (mean $mean)"
+    press_in "$WIN" Delete
+    QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
+    press_in "$QUIT" Return
     wait_exit
     ;;
 *)

@@ -102,7 +102,8 @@ TEST_F(Win32Input, MouseMotionMovesTheCursorInScreenCoordinates) {
 
 TEST_F(Win32Input, FullScreenReportsTheVirtualScreen) {
     SDL_Window* sdl = Win32SdlWindow(hwnd_);
-    ASSERT_EQ(SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP), 0);
+    Win32SetFullScreen(hwnd_, true);
+    ASSERT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
     Settle();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(sdl, &ww, &wh);
