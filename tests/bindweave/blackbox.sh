@@ -13,8 +13,9 @@ if [ -z "${BW_OWN_DISPLAY:-}" ]; then
     command -v xvfb-run >/dev/null || { echo "no xvfb-run"; exit 77; }
     BW_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
-rm -rf "$WORK" && mkdir -p "$WORK/run/Data" || exit 1
+rm -rf "$WORK" && mkdir -p "$WORK/run/Data" "$WORK/run/Icon" || exit 1
 cd "$WORK/run" || exit 1
+convert -size 32x32 xc:orange Icon/128.png || exit 1
 
 fail() { echo "FAIL: $*"; [ -n "${PID:-}" ] && kill "$PID" 2>/dev/null; exit 1; }
 
@@ -36,6 +37,7 @@ xdotool windowfocus --sync "$BOX" && xdotool key Return
 DLG=$(wait_window "^Bindweave$") || fail "no dialog"
 [ "$(stat -c %s Data/Bindweave.dat 2>/dev/null)" = 104 ] || fail "default file not written"
 xdotool windowfocus --sync "$DLG"
+xprop -id "$DLG" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "no window icon from Icon/128.png"
 eval "$(xdotool getwindowgeometry --shell "$DLG")"
 # The window is the dialog's client area: 279 x 174 dialog units.
 at() { echo $((X + $1 * WIDTH / 279)) $((Y + $2 * HEIGHT / 174)); }

@@ -47,6 +47,7 @@ TEST_F(ToolTest, WithoutFileShowsOneBoxWritesDefaultsAndShowsThem) {
     EXPECT_EQ(bytes, DefaultFileLiteral());
     EXPECT_EQ(shown, DefaultNames());
     EXPECT_FALSE(FileExists("Data/Bindweave.dat.tmp"));
+    EXPECT_EQ(pfmfc::TraceLog(), std::vector<std::string>({"ファイル読み込みに失敗しました\n", "ファイル書き込み成功\n"}));
 }
 
 TEST_F(ToolTest, CustomFileIsShownAndSavedBackByteForByte) {
@@ -179,6 +180,30 @@ TEST_F(ToolTest, MissingDataFolderReportsTheFailedSave) {
     EXPECT_EQ(box.caption, SJIS_ERROR);
     EXPECT_EQ(box.type, (UINT)(MB_OK | MB_ICONSTOP));
     EXPECT_FALSE(FileExists("Data"));
+    EXPECT_EQ(pfmfc::TraceLog(), std::vector<std::string>({"ファイル読み込みに失敗しました\n",
+                                                           "ファイル書き込みに失敗しました\n",
+                                                           "ファイル書き込みに失敗しました\n"}));
+}
+
+TEST_F(ToolTest, IconResource128IsTheRunFoldersIconFile) {
+    WriteFile(kFile, FileBytes(UnusualNames()));
+    HICON without = nullptr;
+    Step([&] {
+        without = Dlg()->m_hIcon;
+        Key(VK_ESCAPE, 0x01);
+    });
+    RunTool();
+    EXPECT_EQ(without, nullptr);
+
+    ASSERT_EQ(mkdir("Icon", 0755), 0);
+    WriteFile("Icon/128.png", "image");
+    Step([] {
+        EXPECT_NE(Dlg()->m_hIcon, nullptr);
+        EXPECT_EQ(Dlg()->GetIcon(TRUE), Dlg()->m_hIcon);
+        EXPECT_EQ(reinterpret_cast<HICON>(Dlg()->SendMessage(WM_QUERYDRAGICON)), Dlg()->m_hIcon);
+        Key(VK_ESCAPE, 0x01);
+    });
+    RunTool();
 }
 
 TEST_F(ToolTest, UnwritableDataFolderKeepsTheOldFileWhole) {
