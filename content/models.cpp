@@ -237,7 +237,8 @@ bool WriteWeaponModels(const std::string& root)
         ok &= SaveMesh(root, d + "LighterHead.x", m);
     }
     // Left hand with the flashlight, gripping a barrel that runs ahead (along z).
-    ok &= SaveMesh(root, d + "LHand1.x", HandMesh(0.13f, true, XRotX(90) * XTranslate(-0.1f, 0, 0.1f)));
+    // The grip is turned a quarter about x, so the forearm is given in the unturned frame.
+    ok &= SaveMesh(root, d + "LHand1.x", HandMesh(0.13f, true, XRotX(90) * XTranslate(-0.1f, 0, 0.1f), V3(0.3f, -0.5f, 1.5f)));
     {
         // Flashlight along -y from the tail (a quarter turn about x points it ahead).
         Mesh m;

@@ -297,6 +297,127 @@ TEST_F(ContentDevice, ScreenTexturesLoadAtTheirSizesAndGoOnTheSheet)
     EXPECT_TRUE(stbi_write_png((SheetDir() + "/textures.png").c_str(), width, rowH * 3, 3, out.data(), width * 3));
 }
 
+D3DXMATRIX Ypr(float yaw, float pitch, float roll)
+{
+    const float k = 0.01745329238474369f;
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, yaw * k, pitch * k, roll * k);
+    return m;
+}
+D3DXMATRIX Tr(float x, float y, float z)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, x, y, z);
+    return m;
+}
+
+struct Part {
+    const char* mesh;
+    D3DXMATRIX world;  // in camera space
+};
+
+// Lowest camera-space z of the mesh's vertices under the matrix.
+float NearestZ(MESH_DATA& m, const D3DXMATRIX& w)
+{
+    void* data = nullptr;
+    float best = 1e30f;
+    if (m.pMesh->LockVertexBuffer(0, &data) != D3D_OK)
+        return best;
+    DWORD n = m.pMesh->GetNumVertices(), stride = m.pMesh->GetNumBytesPerVertex();
+    for (DWORD i = 0; i < n; i++) {
+        const float* p = (const float*)((const char*)data + i * stride);
+        D3DXVECTOR3 v(p[0], p[1], p[2]), o;
+        D3DXVec3TransformCoord(&o, &v, &w);
+        best = std::min(best, o.z);
+    }
+    m.pMesh->UnlockVertexBuffer();
+    return best;
+}
+
+TEST_F(ContentDevice, HandsSitInFrontOfTheCameraInEveryPose)
+{
+    // The first-person poses at rest (no swing, trigger, hold or shake), parent matrices as drawn.
+    D3DXMATRIX lighter = Ypr(20, -15, 0) * Tr(-1, -1.2f, 2), lighterBody = Tr(0, 0.2f, 0.1f) * lighter;
+    D3DXMATRIX flash = Ypr(20, -15, 0) * Tr(-1, -1.2f, 1.8f);
+    D3DXMATRIX flameHand = Ypr(-20, -15, 0) * Tr(0.6f, -1.1f, 2), flameBody = Ypr(180, 0, 0) * Tr(0, 0.2f, 0.1f) * flameHand;
+    D3DXMATRIX stick = Ypr(0, 0, -30) * Tr(1, -1.2f, 2), swing = Ypr(-20, 60, -20) * Tr(0.4f, -1.8f, 2.6f);
+    D3DXMATRIX spray = Ypr(-10, 0, 0) * Tr(1.2f, -1.2f, 2), can = Tr(-0.1f, -0.2f, 0.1f) * spray;
+    D3DXMATRIX bomb = Ypr(0, -15, 0) * Tr(1, -1, 2), candle = Ypr(0, -15, 0) * Tr(1, -1, 2);
+    D3DXMATRIX lidOpen;
+    D3DXMatrixRotationZ(&lidOpen, 90 * 0.01745329238474369f);
+    const std::vector<std::vector<Part>> poses = {
+        {{"Model/Weapon/LHand0.x", lighter}, {"Model/Weapon/LighterBody.x", lighterBody},
+         {"Model/Weapon/LighterHead.x", Tr(-0.2f, 0.2f, 0) * lighterBody},
+         {"Model/Weapon/RHand0.x", stick}, {"Model/Weapon/Stick.x", Tr(0, 2, 0) * stick}},
+        {{"Model/Weapon/LHand1.x", flash}, {"Model/Weapon/FlashLight.x", Ypr(0, -90, 0) * Tr(-0.1f, 0, 0) * flash},
+         {"Model/Weapon/RHand1Body.x", spray}, {"Model/Weapon/RHand1Finger.x", Tr(0.2f, 0.45f, 0.5f) * spray},
+         {"Model/Weapon/SprayBody.x", can}, {"Model/Weapon/SprayTrigger.x", Tr(0, 0.9f, 0.2f) * can}},
+        {{"Model/Weapon/LHand0.x", lighter}, {"Model/Weapon/LighterBody.x", lighterBody},
+         {"Model/Weapon/LighterHead.x", lidOpen * Tr(-0.2f, 0.2f, 0) * lighterBody},
+         {"Model/Weapon/RHand2.x", bomb}, {"Model/Weapon/SmokeBomb.x", Tr(0, -0.1f, 0.4f) * bomb}},
+        {{"Model/Weapon/RHand3.x", candle}, {"Model/Weapon/Candle.x", Tr(0, -1.2f, 0) * candle},
+         {"Model/Weapon/RHand0.x", swing}, {"Model/Weapon/Stick.x", Tr(0, 2, 0) * swing}},
+        {{"Model/Weapon/LHand0.x", flameHand}, {"Model/Weapon/LighterBody.x", flameBody},
+         {"Model/Weapon/LighterHead.x", lidOpen * Tr(-0.2f, 0.2f, 0) * flameBody},
+         {"Model/Weapon/RHand1Body.x", spray}, {"Model/Weapon/RHand1Finger.x", Tr(0.2f, 0.45f, 0.5f) * spray},
+         {"Model/Weapon/SprayBody.x", can}, {"Model/Weapon/SprayTrigger.x", Tr(0, 0.9f, 0.2f) * can}},
+    };
+    IDirect3DDevice9* d = g_pd3dDevice;
+    D3DXMATRIX view, proj;
+    D3DXMatrixIdentity(&view);
+    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, 1.0f, 10000.0f);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &proj);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 1.0f;
+    light.Direction = D3DXVECTOR3(0.3f, -0.5f, 1.0f);
+    d->SetLight(0, &light);
+    d->LightEnable(0, TRUE);
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(60, 60, 60));
+    const int w = 320, h = 240;
+    std::vector<unsigned char> out((size_t)w * h * 3 * poses.size(), 0);
+    for (size_t k = 0; k < poses.size(); k++) {
+        SCOPED_TRACE(k);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        d->BeginScene();
+        std::vector<MESH_DATA> loaded;
+        for (const Part& p : poses[k]) {
+            SCOPED_TRACE(p.mesh);
+            MESH_DATA m = {};
+            MeshLoad(&m, p.mesh);
+            ASSERT_NE(m.pMesh, nullptr);
+            // The near plane is 1: nothing of the hands may come closer.
+            EXPECT_GT(NearestZ(m, p.world), 1.0f);
+            MeshDrawMatrix(m, p.world, 1, 1, 1);
+            loaded.push_back(m);
+        }
+        d->EndScene();
+        for (MESH_DATA& m : loaded)
+            MeshRelease(&m);
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(PfD3DReadBackBuffer(d, &px, nullptr, nullptr));
+        int covered = 0;
+        for (uint32_t p : px)
+            covered += (p & 0xffffff) != (kBackground & 0xffffff);
+        // Held things show, but leave most of the view free.
+        EXPECT_GT(covered, 640 * 480 / 40);
+        EXPECT_LT(covered, 640 * 480 / 3);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint32_t p = px[(size_t)(y * 2) * 640 + x * 2];
+                bool bg = (p & 0xffffff) == (kBackground & 0xffffff);
+                unsigned char* o = &out[((size_t)y * w * poses.size() + k * w + x) * 3];
+                o[0] = bg ? 60 : (p >> 16) & 0xff;
+                o[1] = bg ? 70 : (p >> 8) & 0xff;
+                o[2] = bg ? 90 : p & 0xff;
+            }
+    }
+    EXPECT_TRUE(stbi_write_png((SheetDir() + "/hands.png").c_str(), w * (int)poses.size(), h, 3, out.data(),
+                               w * (int)poses.size() * 3));
+}
+
 TEST(ContentReaders, EverySoundReadsWhole)
 {
     for (const ContentSound& s : ContentSounds()) {
