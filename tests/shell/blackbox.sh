@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real program as a new user meets it on an X display, driven with
 # xdotool: the full-screen question, the window, its picture, and the ways out.
-#   blackbox.sh cancel|windowed_close|delete_yes|full_screen PESTFALL CLOSE_WINDOW WORKDIR
+#   blackbox.sh cancel|windowed_close|delete_yes|delete_no|full_screen PESTFALL CLOSE_WINDOW WORKDIR
 set -u
 MODE=$1
 GAME=$2
@@ -98,7 +98,7 @@ cancel)
     press_in "$BOX" Escape
     wait_exit nowindow
     ;;
-windowed_close | delete_yes)
+windowed_close | delete_yes | delete_no)
     answer_full_screen_no "$BOX"
     WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
     [ "$(geometry "$WIN" "Width")" = 640 ] || fail "client width $(geometry "$WIN" "Width")"
@@ -113,6 +113,15 @@ windowed_close | delete_yes)
     mean=$(convert shot.png -format "%[fx:mean]" info:)
     awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the window is blank (mean $mean)"
     if [ "$MODE" = windowed_close ]; then
+        "$CLOSER" "$WIN" || fail "could not ask the window to close"
+    elif [ "$MODE" = delete_no ]; then
+        press_in "$WIN" Delete
+        QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
+        press_in "$QUIT" Escape  # No, as there is no Cancel
+        sleep 1
+        kill -0 $PID 2>/dev/null || fail "the game ended on No"
+        [ -n "$(find_window "$CONFIRM")" ] && fail "the quit question stayed open"
+        [ -n "$(find_window "$CAPTION")" ] || fail "the game window went away"
         "$CLOSER" "$WIN" || fail "could not ask the window to close"
     else
         press_in "$WIN" Delete
