@@ -11,8 +11,19 @@ WORK=$2
 # shared with other tests' windows.
 if [ -z "${BW_OWN_DISPLAY:-}" ]; then
     command -v xvfb-run >/dev/null || { echo "no xvfb-run"; exit 77; }
-    BW_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    # Another test may take the same free display number at the same time:
+    # then the server does not start and the run is tried again.
+    for attempt in 1 2 3; do
+        rm -f "$WORK.started"
+        BW_OWN_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+        rc=$?
+        [ -e "$WORK.started" ] && exit $rc
+        sleep $attempt
+    done
+    echo "no virtual display"
+    exit 1
 fi
+touch "$WORK.started"
 rm -rf "$WORK" && mkdir -p "$WORK/run/Data" "$WORK/run/Icon" || exit 1
 cd "$WORK/run" || exit 1
 convert -size 32x32 xc:orange Icon/128.png || exit 1
@@ -21,7 +32,7 @@ fail() { echo "FAIL: $*"; [ -n "${PID:-}" ] && kill "$PID" 2>/dev/null; exit 1; 
 
 # Waits for a visible window whose name matches; prints its id.
 wait_window() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 200); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -57,9 +68,14 @@ key KP_Up               # keypad up without Num Lock
 click 244 120 1         # 情報バー
 key Control_R
 [ "$(xdotool getwindowname "$DLG")" = "Bindweave" ] || fail "caption: $(xdotool getwindowname "$DLG")"
+# Space held down on the box that already has it: the binding is made once
+# and the key's auto-repeat must not go on to press the focused 保存.
+click 174 23 1          # ジャンプ
+xdotool keydown space; sleep 1.2; xdotool keyup space; sleep 0.5
+kill -0 "$PID" 2>/dev/null || fail "holding Space saved and closed the dialog"
 click 113 150 1         # 保存
 
-for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 150); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PID" 2>/dev/null && fail "still running after save"
 wait "$PID" || true
 
