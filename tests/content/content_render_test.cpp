@@ -418,6 +418,94 @@ TEST_F(ContentDevice, HandsSitInFrontOfTheCameraInEveryPose)
                                w * (int)poses.size() * 3));
 }
 
+// Each stage from its start (eye height) and from above, as placed by its stage file.
+TEST_F(ContentDevice, StagesDrawnFromTheirStartsAndFromAbove)
+{
+    struct StageView {
+        const char* file;
+        short count;
+        std::vector<const char*> meshes;
+        D3DXVECTOR3 start, look;
+    };
+    const std::vector<StageView> stages = {
+        {"Data/Stage01.dat", 25,
+         {"Model/Stage1/Ground.x", "Model/Stage1/Ceiling.x", "Model/Stage1/Wall.x", "Model/Stage1/WoodBox.x",
+          "Model/Stage1/BigBox.x"},
+         D3DXVECTOR3(-234, 16, -244), D3DXVECTOR3(0, 10, 0)},
+        {"Data/Stage02.dat", 49,
+         {"Model/Stage2/Ground1.x", "Model/Stage2/Ground2.x", "Model/Stage2/Ceiling.x", "Model/Stage2/Wall.x",
+          "Model/Stage2/Dan.x", "Model/Stage2/DanGround.x", "Model/Stage2/DanWallX.x", "Model/Stage2/DanWallZ.x",
+          "Model/Stage2/BookShelfs.x", "Model/Stage2/Table.x", "Model/Stage2/TargetBook.x"},
+         D3DXVECTOR3(-244, 16, -394), D3DXVECTOR3(0, 40, -180)},
+        {"Data/Stage03.dat", 71,
+         {"Model/Stage3/Door_Start.x", "Model/Stage3/Door_End.x", "Model/Stage3/FloorGround.x",
+          "Model/Stage3/FloorCeiling.x", "Model/Stage3/FloorCeiling_Wall.x", "Model/Stage3/FloorWall_Front.x",
+          "Model/Stage3/FloorWall_Right.x", "Model/Stage3/FloorWall_Left.x", "Model/Stage3/FloorWall_Door.x",
+          "Model/Stage3/Dan.x", "Model/Stage3/DanGround.x", "Model/Stage3/DanWall_Front.x",
+          "Model/Stage3/DanWall_In.x", "Model/Stage3/DanWall_Out.x", "Model/Stage3/TopGround.x",
+          "Model/Stage3/TopWallFront.x", "Model/Stage3/TopWallBack.x", "Model/Stage3/TopWallSide.x"},
+         D3DXVECTOR3(-235, 17, 43), D3DXVECTOR3(0, 150, 300)},
+    };
+    IDirect3DDevice9* d = g_pd3dDevice;
+    const int w = 320, h = 240;
+    std::vector<unsigned char> out((size_t)w * 2 * h * 3 * 3, 0);
+    for (size_t s = 0; s < stages.size(); s++) {
+        const StageView& sv = stages[s];
+        SCOPED_TRACE(sv.file);
+        std::vector<OBJECT_DATA> objs(sv.count);
+        ASSERT_TRUE(ObjectDataLoad(sv.file, objs.data(), sv.count));
+        std::vector<MESH_DATA> meshes(sv.meshes.size());
+        for (size_t i = 0; i < meshes.size(); i++) {
+            meshes[i] = MESH_DATA{};
+            MeshLoad(&meshes[i], sv.meshes[i]);
+        }
+        for (int v = 0; v < 2; v++) {
+            D3DXVECTOR3 eye = v == 0 ? sv.start : D3DXVECTOR3(300, 600, -600), at = v == 0 ? sv.look : D3DXVECTOR3(0, 0, 0);
+            D3DXVECTOR3 up(0, 1, 0);
+            D3DXMATRIX view, proj;
+            D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+            D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, 1.0f, 10000.0f);
+            d->SetTransform(D3DTS_VIEW, &view);
+            d->SetTransform(D3DTS_PROJECTION, &proj);
+            D3DLIGHT9 light = {};
+            light.Type = D3DLIGHT_DIRECTIONAL;
+            light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 0.9f;
+            light.Direction = D3DXVECTOR3(0.3f, -1.0f, 0.5f);
+            d->SetLight(0, &light);
+            d->LightEnable(0, TRUE);
+            d->SetRenderState(D3DRS_LIGHTING, TRUE);
+            d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(110, 110, 110));
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+            d->BeginScene();
+            // Stage 3 never draws its object 0, the invisible boundary.
+            for (short i = s == 2 ? 1 : 0; i < sv.count; i++)
+                ObjectDraw(meshes.data(), objs.data(), i, (short)meshes.size());
+            d->EndScene();
+            std::vector<uint32_t> px;
+            ASSERT_TRUE(PfD3DReadBackBuffer(d, &px, nullptr, nullptr));
+            if (v == 0 && s < 2) {
+                // Indoors, the view from the start meets the room everywhere.
+                int covered = 0;
+                for (uint32_t p : px)
+                    covered += (p & 0xffffff) != (kBackground & 0xffffff);
+                EXPECT_GT(covered, 640 * 480 * 99 / 100);
+            }
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    uint32_t p = px[(size_t)(y * 2) * 640 + x * 2];
+                    bool bg = (p & 0xffffff) == (kBackground & 0xffffff);
+                    unsigned char* o = &out[(((size_t)s * h + y) * w * 2 + v * w + x) * 3];
+                    o[0] = bg ? 120 : (p >> 16) & 0xff;
+                    o[1] = bg ? 150 : (p >> 8) & 0xff;
+                    o[2] = bg ? 200 : p & 0xff;
+                }
+        }
+        for (MESH_DATA& m : meshes)
+            MeshRelease(&m);
+    }
+    EXPECT_TRUE(stbi_write_png((SheetDir() + "/stages.png").c_str(), w * 2, h * 3, 3, out.data(), w * 2 * 3));
+}
+
 TEST(ContentReaders, EverySoundReadsWhole)
 {
     for (const ContentSound& s : ContentSounds()) {
