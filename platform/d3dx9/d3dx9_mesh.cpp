@@ -191,7 +191,7 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR filename, DWORD options, LPDIRECT3DDEVI
     Assimp::Importer importer;
     // The importer turns the file's left-handed data right-handed; converting
     // back gives positions, normals, texture coordinates and winding as stored.
-    const aiScene* scene = importer.ReadFile(filename, aiProcess_Triangulate | aiProcess_ConvertToLeftHanded);
+    const aiScene* scene = importer.ReadFile(filename, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || scene->mNumMaterials == 0)
         return E_FAIL;
 
