@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "content_check_util.h"
 
@@ -70,6 +72,105 @@ float NearestWall(const std::vector<StageObject>& objs, Vec3 p)
         }
     return best;
 }
+
+bool InsideBox(const StageObject& o, Vec3 p)
+{
+    // A point is inside when a ray from it leaves the box without entering it first.
+    Xform rot = XYawPitchRoll(o.rotY, o.rotX, o.rotZ);
+    Vec3 d = p - o.pos;
+    float l[3] = {d.x * rot.m[0][0] + d.y * rot.m[0][1] + d.z * rot.m[0][2],
+                  d.x * rot.m[1][0] + d.y * rot.m[1][1] + d.z * rot.m[1][2],
+                  d.x * rot.m[2][0] + d.y * rot.m[2][1] + d.z * rot.m[2][2]};
+    float half[3] = {o.size.x * o.scale.x / 2, o.size.y * o.scale.y / 2, o.size.z * o.scale.z / 2};
+    for (int a = 0; a < 3; a++)
+        if (std::fabs(l[a]) >= half[a])
+            return false;
+    return true;
+}
+
+// Where a walker (width 6, height 18) can get to from a start by walking: it steps up
+// ledges below 3, drops at most 24 (a fall that does no harm), and needs its body clear.
+// Jumps are not used, so what this finds reachable is reachable in the game.
+struct Walker {
+    const std::vector<StageObject>& objs;
+    float cell = 4;
+    std::map<std::tuple<int, int, int>, bool> seen;
+    std::vector<Vec3> lo, hi;  // world bounds of each box, to skip the far ones quickly
+
+    explicit Walker(const std::vector<StageObject>& o) : objs(o)
+    {
+        for (const StageObject& b : objs) {
+            Xform r = XYawPitchRoll(b.rotY, b.rotX, b.rotZ);
+            Vec3 h = V3(b.size.x * b.scale.x / 2, b.size.y * b.scale.y / 2, b.size.z * b.scale.z / 2);
+            Vec3 mn = V3(1e30f, 1e30f, 1e30f), mx = V3(-1e30f, -1e30f, -1e30f);
+            for (int c = 0; c < 8; c++) {
+                Vec3 p = XPoint(r, V3(c & 1 ? h.x : -h.x, c & 2 ? h.y : -h.y, c & 4 ? h.z : -h.z)) + b.pos;
+                mn = V3(std::fmin(mn.x, p.x), std::fmin(mn.y, p.y), std::fmin(mn.z, p.z));
+                mx = V3(std::fmax(mx.x, p.x), std::fmax(mx.y, p.y), std::fmax(mx.z, p.z));
+            }
+            lo.push_back(mn);
+            hi.push_back(mx);
+        }
+    }
+    bool Near(size_t i, float x0, float x1, float y0, float y1, float z0, float z1) const
+    {
+        return lo[i].x <= x1 && hi[i].x >= x0 && lo[i].y <= y1 && hi[i].y >= y0 && lo[i].z <= z1 && hi[i].z >= z0;
+    }
+
+    float FloorFrom(float x, float y, float z) const
+    {
+        float best = -1;
+        for (size_t i = 0; i < objs.size(); i++) {
+            if (!Near(i, x, x, -1e30f, y, z, z))
+                continue;
+            float d = RayBox(objs[i], V3(x, y, z), V3(0, -1, 0));
+            if (d >= 0 && (best < 0 || d < best))
+                best = d;
+        }
+        return best < 0 ? -1e9f : y - best;
+    }
+    bool Clear(float x, float y, float z) const
+    {
+        for (size_t i = 1; i < objs.size(); i++) {  // object 0 is the room, met from inside
+            if (!Near(i, x - 3, x + 3, y, y + 18, z - 3, z + 3))
+                continue;
+            for (float h : {3.5f, 9.0f, 17.5f})
+                for (float dx : {-2.5f, 2.5f})
+                    for (float dz : {-2.5f, 2.5f})
+                        if (InsideBox(objs[i], V3(x + dx, y + h, z + dz)))
+                            return false;
+        }
+        const StageObject& room = objs[0];
+        return InsideBox(room, V3(x - 3, y + 1, z - 3)) && InsideBox(room, V3(x + 3, y + 1, z + 3));
+    }
+    // True when some reached spot lies within `reach` of the goal.
+    bool Reaches(Vec3 start, Vec3 goal, float reach)
+    {
+        std::vector<Vec3> open;
+        float y0 = FloorFrom(start.x, start.y + 2.9f, start.z);
+        open.push_back(V3(start.x, y0, start.z));
+        seen.clear();
+        while (!open.empty()) {
+            Vec3 p = open.back();
+            open.pop_back();
+            if (std::fabs(p.x - goal.x) < reach && std::fabs(p.z - goal.z) < reach && std::fabs(p.y - goal.y) < 1.5f)
+                return true;
+            const float step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& s : step) {
+                float x = p.x + s[0] * cell, z = p.z + s[1] * cell;
+                float y = FloorFrom(x, p.y + 2.9f, z);
+                if (y < p.y - 24 || !Clear(x, y, z))
+                    continue;
+                auto key = std::make_tuple((int)std::lround(x / cell), (int)std::lround(z / cell), (int)std::lround(y));
+                if (seen.count(key))
+                    continue;
+                seen[key] = true;
+                open.push_back(V3(x, y, z));
+            }
+        }
+        return false;
+    }
+};
 
 const int kCounts[3] = {25, 49, 71};
 const int kMeshCounts[3] = {5, 11, 18};
@@ -209,6 +310,30 @@ TEST(ContentStages, RampsAreGentleEnoughToWalk)
             EXPECT_LT(std::fabs(o.rotX), 20.0f);
             EXPECT_LT(std::fabs(o.rotZ), 20.0f);
         }
+}
+
+TEST(ContentStages, TheBookCanBeFetchedAndBroughtBack)
+{
+    std::vector<StageObject> objs = LoadStage(2);
+    Walker w(objs);
+    // Up onto the table next to the book (standing over it, crouched, it is within reach).
+    EXPECT_TRUE(w.Reaches(V3(-244, 0, -394), V3(0, 60, -180), 6));
+    // And from the table back down to the start corner.
+    EXPECT_TRUE(w.Reaches(V3(0, 60, -180), V3(-240, 0, -390), 6));
+}
+
+TEST(ContentStages, TheRoofCanBeReachedOnFootThroughTheOpenDoor)
+{
+    std::vector<StageObject> objs = LoadStage(3);
+    Walker w(objs);
+    // Up the ramps and over the bridge to the door.
+    EXPECT_TRUE(w.Reaches(V3(-235, 3, 43), V3(-202, 312, 52), 6));
+    // With the door closed the roof is shut off; opened (as the stage sets it) it leads in.
+    EXPECT_FALSE(w.Reaches(V3(-202, 312, 52), V3(-70, 312, -60), 6));
+    objs[1].rotY = 90;
+    objs[1].pos = V3(-215.5f, 337.5f, 32.5f);
+    Walker open(objs);
+    EXPECT_TRUE(open.Reaches(V3(-202, 312, 52), V3(-70, 312, -60), 6));
 }
 
 TEST(ContentStages, EnemiesStandOnFloorsAndNestNearWalls)
