@@ -2,6 +2,9 @@
 // and its save button.
 #include "tool_fixture.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,6 +186,36 @@ TEST_F(ToolTest, MissingDataFolderReportsTheFailedSave) {
     EXPECT_EQ(pfmfc::TraceLog(), std::vector<std::string>({"ファイル読み込みに失敗しました\n",
                                                            "ファイル書き込みに失敗しました\n",
                                                            "ファイル書き込みに失敗しました\n"}));
+}
+
+// Saves one change under a file-size limit smaller than the file and exits
+// 0 when the failure was reported and the old file stayed whole.
+void SaveUnderSizeLimit(const NameList& names) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {40, 40};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    pfmfc::ScriptStep([] {
+        pfmfc::InputClickControl(IDC_INFO, 0);
+        pfmfc::InputKeyPress('Q', 0x10, false);
+    });
+    pfmfc::ScriptStep([] { pfmfc::InputClickControl(IDOK, 0); });
+    theApp.InitInstance();
+    const std::vector<pfmfc::MessageBoxRecord>& log = pfmfc::MessageBoxLog();
+    bool reported = log.size() == 1 && log[0].text == "ファイル書き込みに失敗しました" &&
+                    log[0].type == (UINT)(MB_OK | MB_ICONSTOP);
+    bool whole = ReadFile(kFile) == FileBytes(names);
+    bool noTemp = !FileExists("Data/Bindweave.dat.tmp");
+    fprintf(stderr, "reported %d whole %d temp removed %d\n", reported, whole, noTemp);
+    exit(reported && whole && noTemp ? 0 : 1);
+}
+
+// A write that fails after the file was opened (a full disk; here a
+// file-size limit) is reported, and the old file stays whole.
+TEST_F(ToolTest, FailedWriteKeepsTheOldFileWhole) {
+    NameList names = UnusualNames();
+    names[0] = std::string(19, 'L');
+    WriteFile(kFile, FileBytes(names));
+    EXPECT_EXIT(SaveUnderSizeLimit(names), ::testing::ExitedWithCode(0), "reported 1 whole 1 temp removed 1");
 }
 
 TEST_F(ToolTest, IconResource128IsTheRunFoldersIconFile) {
