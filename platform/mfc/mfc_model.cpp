@@ -433,6 +433,8 @@ BOOL DialogKeyMessage(Window* dlg, MSG* msg) {
 
 // ---- input
 
+void InputActivate(bool active);
+
 void InputKey(UINT vk, UINT scan, bool extended, bool down) {
     ModelState& s = S();
     auto it = std::find_if(s.held.begin(), s.held.end(),
@@ -466,7 +468,12 @@ void InputButton(int button, int x, int y, bool down) {
     if (down) s.buttons |= flag[button];
     else s.buttons &= ~flag[button];
     Window* dlg = OpenDialog();
-    if (!dlg || !dlg->active) return;
+    if (!dlg) return;
+    if (!dlg->active) {
+        // A press on an inactive window activates it and is delivered too.
+        if (!down) return;
+        InputActivate(true);
+    }
     Window* target = dlg->capture ? dlg->capture : HitTest(dlg, x, y);
     int lx = x, ly = y;
     if (target != dlg) {

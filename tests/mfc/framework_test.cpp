@@ -284,6 +284,24 @@ TEST_F(FrameworkTest, DeactivationKillsTheFocusAndReactivationRestoresIt) {
     Run();
 }
 
+TEST_F(FrameworkTest, AClickOnAnInactiveDialogActivatesItAndIsDelivered) {
+    Step([] { pfmfc::InputClickControl(IDC_A, 0); });
+    Step([] { pfmfc::InputActivate(false); });
+    Step([&] {
+        Log().clear();
+        pfmfc::InputClickControl(IDC_B, 0);
+    });
+    Step([&] {
+        // Activation gives the focus back to A, then the click moves it to B.
+        EXPECT_EQ(FocusId(), IDC_B);
+        std::vector<std::string> expected = {"set A", "filter " + std::to_string(WM_LBUTTONDOWN) + " 11", "kill A",
+                                             "set B", "filter " + std::to_string(WM_LBUTTONUP) + " 11"};
+        EXPECT_EQ(Log(), expected);
+        m_dlg.EndDialog(IDOK);
+    });
+    Run();
+}
+
 TEST_F(FrameworkTest, ControlsArePlacedInDialogUnitsOfTheFont) {
     int bx = 0, by = 0;
     pfmfc::BaseUnits("MS UI Gothic", 9, &bx, &by);
