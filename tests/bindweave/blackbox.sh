@@ -65,8 +65,15 @@ click 34 23 1           # 上移動
 click 140 60 3          # the right button, over no control
 click 174 54 1          # しゃがむ
 key KP_Up               # keypad up without Num Lock
-click 244 120 1         # 情報バー
+click 104 23 1          # 新聞紙の筒
 key Control_R
+click 104 54 1          # 殺虫スプレー
+key Shift_R
+# A digit typed with Shift held is still the digit's key.
+xdotool keydown Shift_L; sleep 0.2
+click 244 120 1         # 情報バー
+key 2
+xdotool keyup Shift_L; sleep 0.2
 [ "$(xdotool getwindowname "$DLG")" = "Bindweave" ] || fail "caption: $(xdotool getwindowname "$DLG")"
 # Space held down on the box that already has it: the binding is made once
 # and the key's auto-repeat must not go on to press the focused 保存.
@@ -79,13 +86,13 @@ for _ in $(seq 1 150); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PID" 2>/dev/null && fail "still running after save"
 wait "$PID" || true
 
-# Expected file: the defaults with the four new names.
+# Expected file: the defaults with the six new names.
 rec() { printf "\\$(printf %03o "$1")\\000\\000\\000$2"; }
 RIGHT='\211\105\203\116\203\212\203\142\203\116'   # 右クリック in Shift-JIS
 LEFT='\215\266\203\116\203\212\203\142\203\116'    # 左クリック
 {
-    rec 10 "$RIGHT"; rec 1 S; rec 1 D; rec 1 A; rec 1 2; rec 1 3; rec 1 4; rec 1 5
-    rec 5 SPACE; rec 2 UP; rec 1 E; rec 1 R; rec 1 F; rec 10 "$LEFT"; rec 1 1; rec 4 CTRL
+    rec 10 "$RIGHT"; rec 1 S; rec 1 D; rec 1 A; rec 4 CTRL; rec 5 SHIFT; rec 1 4; rec 1 5
+    rec 5 SPACE; rec 2 UP; rec 1 E; rec 1 R; rec 1 F; rec 10 "$LEFT"; rec 1 1; rec 1 2
 } > "$WORK/expected.dat"
 cmp "$WORK/expected.dat" Data/Bindweave.dat || { od -c Data/Bindweave.dat; fail "file bytes"; }
 
