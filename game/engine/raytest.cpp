@@ -113,3 +113,16 @@ D3DXVECTOR3 ObjectPushVector(D3DXVECTOR3 pos, D3DXVECTOR3 dir, float dist, OBJEC
     if (reach > h) return polygonVec * ((reach - h) * c);
     return zero;
 }
+
+float RingFaceDistance(D3DXVECTOR3 feet, float height, float width, short face, D3DXVECTOR3 dir, float maxDist,
+                       OBJECT_DATA* objects, short i) {
+    D3DXVECTOR3 corners[8];
+    BoxCorners(objects[i], corners);
+    for (int k = 0; k < 8; ++k) {
+        float a = (float)(45 * k * DEG_TO_RAD);
+        D3DXVECTOR3 origin = feet + D3DXVECTOR3(0.0f, height, 0.0f) + (width / 3) * D3DXVECTOR3(sinf(a), 0.0f, cosf(a));
+        float d;
+        if (FaceHit(corners, face, origin, dir, &d) && d < maxDist) return d;
+    }
+    return -1.0f;
+}

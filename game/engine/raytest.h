@@ -33,3 +33,20 @@ RAY_HIT RayObjectNearest(D3DXVECTOR3 pos, D3DXVECTOR3 dir, float maxDist, OBJECT
 short RayObjectFace(D3DXVECTOR3 pos, D3DXVECTOR3 dir, float maxDist, OBJECT_DATA* objects, short i);
 // How far a body of extent dist along the ray must move out of the face.
 D3DXVECTOR3 ObjectPushVector(D3DXVECTOR3 pos, D3DXVECTOR3 dir, float dist, OBJECT_DATA* objects, short i, short face);
+
+// Eight rays 45 degrees apart on a ring of radius width / 3 at the given
+// height above the feet, against one face: the first in range gives its
+// distance, none gives -1.0.
+float RingFaceDistance(D3DXVECTOR3 feet, float height, float width, short face, D3DXVECTOR3 dir, float maxDist,
+                       OBJECT_DATA* objects, short i);
+
+// The player record (position at the feet, eyeHeight, width) by value; a
+// template so this header does not depend on the player module.
+template <typename Player>
+float CeilingDistance(Player player, D3DXVECTOR3 dir, float maxDist, OBJECT_DATA* objects, short i) {
+    return RingFaceDistance(player.position, player.eyeHeight / 2, player.width, FACE_BOTTOM, dir, maxDist, objects, i);
+}
+template <typename Player>
+float FloorDistance(Player player, D3DXVECTOR3 dir, float maxDist, OBJECT_DATA* objects, short i) {
+    return RingFaceDistance(player.position, player.eyeHeight / 6, player.width, FACE_TOP, dir, maxDist, objects, i);
+}

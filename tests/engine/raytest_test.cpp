@@ -99,3 +99,38 @@ TEST(RayTest, PushVector) {
         EXPECT_NEAR(push.z, c.expected.z, 1e-5f);
     }
 }
+
+TEST(RayTest, CeilingAndFloorRings) {
+    // The fields the player record gives these two.
+    struct Player {
+        D3DXVECTOR3 position;
+        float eyeHeight;
+        float width;
+    };
+    OBJECT_DATA slab[1] = {Cube(10, D3DXVECTOR3(0, 30, 0))};  // bottom face at y 25, top at 35
+    const D3DXVECTOR3 up(0, 1, 0), down(0, -1, 0);
+    struct Case {
+        const char* what;
+        D3DXVECTOR3 feet;
+        bool ceiling;
+        D3DXVECTOR3 dir;
+        float maxDist, expected;
+    };
+    const Case cases[] = {
+        // Ceiling rays start at eyeHeight / 2 = 9 above the feet: 25 - 9 = 16 up.
+        {"ceiling overhead", {0, 0, 0}, true, up, 100, 16},
+        {"ceiling out of range", {0, 0, 0}, true, up, 16, -1},
+        // Feet beside the slab: the rays of the ring towards -X (radius 2) reach under it.
+        {"only a ring ray under the edge", {6, 0, 0}, true, up, 100, 16},
+        {"beside and beyond the ring", {7.5f, 0, 0}, true, up, 100, -1},
+        // Floor rays start at eyeHeight / 6 = 3 above the feet: 38 - 35 = 3 down.
+        {"floor below", {0, 35, 0}, false, down, 100, 3},
+        {"the floor test sees only the top face", {0, 0, 0}, false, up, 100, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player p = {c.feet, 18, 6};
+        float got = c.ceiling ? CeilingDistance(p, c.dir, c.maxDist, slab, 0) : FloorDistance(p, c.dir, c.maxDist, slab, 0);
+        EXPECT_NEAR(got, c.expected, 1e-4f);
+    }
+}
