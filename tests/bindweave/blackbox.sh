@@ -1,6 +1,6 @@
 #!/bin/bash
-# The Bindweave program as a new user meets it, on the X display of the
-# test run: no key file yet (the error box), a few bindings made with the
+# The Bindweave program as a new user meets it, on a virtual X display of
+# its own: no key file yet (the error box), a few bindings made with the
 # keyboard and the mouse, then the save button; the file's bytes are checked
 # and a screenshot must show the Japanese labels drawn with the Japanese font.
 # Usage: blackbox.sh <Bindweave binary> <work folder>
@@ -52,11 +52,37 @@ xprop -id "$DLG" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "no window icon
 eval "$(xdotool getwindowgeometry --shell "$DLG")"
 # The window is the dialog's client area: 279 x 174 dialog units.
 at() { echo $((X + $1 * WIDTH / 279)) $((Y + $2 * HEIGHT / 174)); }
+# The label 上移動 (dialog units 8,7 size 21x8) against the same text drawn
+# with the Japanese font, and against three boxes (glyphs missing).
+label_drawn() {
+    import -window root "$WORK/dialog.png"
+    read -r LX LY <<<"$(at 7 7)"
+    LW=$((24 * WIDTH / 279)); LH=$((8 * HEIGHT / 174))
+    INK="-colorspace Gray -threshold 60% -trim +repage"
+    convert "$WORK/dialog.png" -crop "${LW}x${LH}+${LX}+${LY}" +repage $INK "$WORK/label.png"
+    FONT=$(fc-match -f '%{file}' "IPAPGothic")
+    for text in 上移動 □□□; do
+        convert -background white -fill black -font "$FONT" -density 96 -pointsize 9 "label:$text" \
+            $INK "$WORK/ref_$text.png"
+        size=$(identify -format "%wx%h!" "$WORK/label.png")
+        convert "$WORK/ref_$text.png" -resize "$size" -threshold 50% "$WORK/ref_$text.png"
+    done
+    same=$(compare -metric NCC "$WORK/label.png" "$WORK/ref_上移動.png" null: 2>&1)
+    other=$(compare -metric NCC "$WORK/label.png" "$WORK/ref_□□□.png" null: 2>&1)
+    echo "label match: the text $same, three boxes $other"
+    awk -v s="$same" -v o="$other" 'BEGIN { exit !(s > 0.6 && s > o + 0.1) }'
+}
+
 click() { xdotool mousemove $(at "$1" "$2") click "$3"; sleep 0.3; }
 key() { xdotool key "$1"; sleep 0.3; }
 
-sleep 0.5
-import -window root "$WORK/dialog.png"
+# A slow start may not have drawn the window yet: look again for a while.
+drawn=0
+for _ in $(seq 1 20); do
+    sleep 0.5
+    label_drawn && { drawn=1; break; }
+done
+[ $drawn = 1 ] || fail "label not drawn as 上移動"
 
 # Box centres: columns x = 8, 78, 148, 218 (+26), rows y = 16, 47, 80, 113 (+7).
 click 244 23 1          # 右手武器使用
@@ -96,21 +122,4 @@ LEFT='\215\266\203\116\203\212\203\142\203\116'    # 左クリック
 } > "$WORK/expected.dat"
 cmp "$WORK/expected.dat" Data/Bindweave.dat || { od -c Data/Bindweave.dat; fail "file bytes"; }
 
-# The label 上移動 (dialog units 8,7 size 21x8) against the same text drawn
-# with the Japanese font, and against three boxes (glyphs missing).
-read -r LX LY <<<"$(at 7 7)"
-LW=$((24 * WIDTH / 279)); LH=$((8 * HEIGHT / 174))
-INK="-colorspace Gray -threshold 60% -trim +repage"
-convert "$WORK/dialog.png" -crop "${LW}x${LH}+${LX}+${LY}" +repage $INK "$WORK/label.png"
-FONT=$(fc-match -f '%{file}' "IPAPGothic")
-for text in 上移動 □□□; do
-    convert -background white -fill black -font "$FONT" -density 96 -pointsize 9 "label:$text" \
-        $INK "$WORK/ref_$text.png"
-    size=$(identify -format "%wx%h!" "$WORK/label.png")
-    convert "$WORK/ref_$text.png" -resize "$size" -threshold 50% "$WORK/ref_$text.png"
-done
-same=$(compare -metric NCC "$WORK/label.png" "$WORK/ref_上移動.png" null: 2>&1)
-other=$(compare -metric NCC "$WORK/label.png" "$WORK/ref_□□□.png" null: 2>&1)
-echo "label match: the text $same, three boxes $other"
-awk -v s="$same" -v o="$other" 'BEGIN { exit !(s > 0.6 && s > o + 0.1) }' || fail "label not drawn as 上移動"
 echo "ok"
