@@ -7,3 +7,46 @@ TEST_F(DeviceTest, ClearFillsTheBackBuffer) {
     EXPECT_EQ(Pixel(0, 0) & 0xffffff, 0x0a141eu);
     EXPECT_EQ(Pixel(639, 479) & 0xffffff, 0x0a141eu);
 }
+
+TEST_F(DeviceTest, CreationFailsCleanlyWithoutAUsableWindow) {
+    EXPECT_EQ(Direct3DCreate9(31), nullptr);
+    D3DPRESENT_PARAMETERS pp;
+    ZeroMemory(&pp, sizeof pp);
+    pp.Windowed = TRUE;
+    const D3DDEVTYPE types[] = {D3DDEVTYPE_HAL, D3DDEVTYPE_HAL, D3DDEVTYPE_REF};
+    const DWORD flags[] = {D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                           D3DCREATE_SOFTWARE_VERTEXPROCESSING};
+    for (int k = 0; k < 3; ++k) {
+        IDirect3DDevice9* d = (IDirect3DDevice9*)1;
+        EXPECT_TRUE(FAILED(d3d_->CreateDevice(D3DADAPTER_DEFAULT, types[k], nullptr, flags[k], &pp, &d)));
+        EXPECT_EQ(d, nullptr);
+    }
+    SDL_Window* plain = SDL_CreateWindow("no gl", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    IDirect3DDevice9* d = (IDirect3DDevice9*)1;
+    EXPECT_TRUE(FAILED(PfD3DCreateDeviceOnWindow(d3d_, plain, &pp, &d)));
+    EXPECT_EQ(d, nullptr);
+    SDL_DestroyWindow(plain);
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode), D3D_OK);
+    EXPECT_GT(mode.Width, 0u);
+    EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+}
+
+TEST_F(DeviceTest, TextureReferenceCountsAndUnbindOnRelease) {
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(dev_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    EXPECT_EQ(t->AddRef(), 2u);
+    EXPECT_EQ(t->Release(), 1u);
+    dev_->SetTexture(0, t);
+    EXPECT_EQ(t->Release(), 0u);  // binding holds no reference...
+    IDirect3DBaseTexture9* bound = (IDirect3DBaseTexture9*)1;
+    dev_->GetTexture(0, &bound);
+    EXPECT_EQ(bound, nullptr);  // ...and a released texture leaves the stage
+    // Drawing with the stage emptied is untextured.
+    Unlit();
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    const TestVertex tri[3] = {{-1, -1, 0.5f, 0xff00ff00, 0, 0}, {0, 1, 0.5f, 0xff00ff00, 0, 0}, {1, -1, 0.5f, 0xff00ff00, 0, 0}};
+    EXPECT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TestVertex)), D3D_OK);
+    ReadBack();
+    EXPECT_EQ(Pixel(320, 240) & 0xffffff, 0x00ff00u);
+}
