@@ -418,6 +418,114 @@ TEST_F(ContentDevice, HandsSitInFrontOfTheCameraInEveryPose)
                                w * (int)poses.size() * 3));
 }
 
+// Lowest and highest camera-space y of the mesh's vertices under the matrix.
+void YRange(MESH_DATA& m, const D3DXMATRIX& w, float* lo, float* hi)
+{
+    void* data = nullptr;
+    if (m.pMesh->LockVertexBuffer(0, &data) != D3D_OK)
+        return;
+    DWORD n = m.pMesh->GetNumVertices(), stride = m.pMesh->GetNumBytesPerVertex();
+    for (DWORD i = 0; i < n; i++) {
+        const float* p = (const float*)((const char*)data + i * stride);
+        D3DXVECTOR3 v(p[0], p[1], p[2]), o;
+        D3DXVec3TransformCoord(&o, &v, &w);
+        *lo = std::min(*lo, o.y);
+        *hi = std::max(*hi, o.y);
+    }
+    m.pMesh->UnlockVertexBuffer();
+}
+
+// Each kind put together as the enemy drawing places its parts (scale 1, standing on y = 0,
+// legs mid-stride, wings open as in a leap), and the egg as drawn on a floor.
+TEST_F(ContentDevice, VerminAssembleStandingOnTheirLegs)
+{
+    const char* kinds[4] = {"Male", "Female", "Special", "Boss"};
+    const char* parts[8] = {"GokiBody", "GokiFeelerR", "GokiFeelerL", "GokiFrontLegR", "GokiFrontLegL", "GokiBackLegR",
+                            "GokiBackLegL", "GokiWing"};
+    const float h = 4, w = 13, len = 25, k = 0.01745329238474369f;
+    IDirect3DDevice9* d = g_pd3dDevice;
+    D3DXVECTOR3 eye(26, 24, 34), at(0, 2, 0), up(0, 1, 0);
+    D3DXMATRIX view, proj;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, 1.0f, 1000.0f);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &proj);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 1.0f;
+    light.Direction = D3DXVECTOR3(-0.4f, -1.0f, -0.3f);
+    d->SetLight(0, &light);
+    d->LightEnable(0, TRUE);
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(70, 70, 70));
+    const int tw = 320, th = 240;
+    std::vector<unsigned char> out((size_t)tw * 5 * th * 3, 0);
+    for (int kind = 0; kind < 5; kind++) {
+        SCOPED_TRACE(kind < 4 ? kinds[kind] : "egg");
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        d->BeginScene();
+        float lo = 1e30f, hi = -1e30f;
+        if (kind < 4) {
+            std::vector<MESH_DATA> m(8);
+            for (int p = 0; p < 8; p++) {
+                m[p] = MESH_DATA{};
+                MeshLoad(&m[p], (std::string("Model/Enemy/") + kinds[kind] + "/" + parts[p] + ".x").c_str());
+                ASSERT_NE(m[p].pMesh, nullptr);
+            }
+            D3DXMATRIX body = Tr(0, h - h / 5, 0), rot;
+            MeshDrawMatrix(m[0], body, 1, 1, 1);
+            D3DXMatrixRotationY(&rot, -20 * k);
+            MeshDrawMatrix(m[1], rot * Tr(w / 3, h / 4, len / 3) * body, 1, 1, 1);
+            D3DXMatrixRotationY(&rot, 20 * k);
+            MeshDrawMatrix(m[2], rot * Tr(-w / 3, h / 4, len / 3) * body, 1, 1, 1);
+            D3DXMatrixRotationX(&rot, 30 * k);
+            MeshDrawMatrix(m[7], rot * Tr(0, h / 2, len / 4) * body, 1, 1, 1);
+            const float off[6][3] = {{w / 4, -h / 4, len / 3}, {-w / 4, -h / 4, len / 3}, {w / 6, -h / 4, 0},
+                                     {-w / 6, -h / 4, 0},      {w / 6, -h / 4, -len / 5}, {-w / 6, -h / 4, -len / 5}};
+            const int mesh[6] = {3, 4, 5, 6, 5, 6}, angle[6] = {0, 0, 10, 10, 20, 20};
+            for (int j = 0; j < 6; j++) {
+                D3DXMatrixRotationY(&rot, angle[j] * k);
+                D3DXMATRIX leg = rot * Tr(off[j][0], off[j][1], off[j][2]) * body;
+                MeshDrawMatrix(m[mesh[j]], leg, 1, 1, 1);
+                YRange(m[mesh[j]], leg, &lo, &hi);
+            }
+            // The feet reach the floor the belly rests on.
+            EXPECT_GT(lo, -1.0f);
+            EXPECT_LT(lo, 0.5f);
+            float blo = 1e30f, bhi = -1e30f;
+            YRange(m[0], body, &blo, &bhi);
+            // The body spans about the belly (0) to its back, 4 up.
+            EXPECT_NEAR(blo, 0.0f, 0.6f);
+            EXPECT_LT(bhi, 4.6f);
+            for (MESH_DATA& mm : m)
+                MeshRelease(&mm);
+        } else {
+            MESH_DATA egg = {};
+            MeshLoad(&egg, "Model/Enemy/Global/GokiEgg.x");
+            ASSERT_NE(egg.pMesh, nullptr);
+            // Drawn at scale s with T(0, 7.5 s, 0) above the belly point (h / 2 = 2 s up): here s = 1.
+            D3DXMATRIX world = Tr(0, 7.5f, 0) * Tr(0, 2, 0);
+            MeshDrawMatrix(egg, world, 1, 1, 1);
+            YRange(egg, world, &lo, &hi);
+            EXPECT_NEAR(lo, 0.0f, 0.5f);
+            MeshRelease(&egg);
+        }
+        d->EndScene();
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(PfD3DReadBackBuffer(d, &px, nullptr, nullptr));
+        for (int y = 0; y < th; y++)
+            for (int x = 0; x < tw; x++) {
+                uint32_t p = px[(size_t)(y * 2) * 640 + x * 2];
+                bool bg = (p & 0xffffff) == (kBackground & 0xffffff);
+                unsigned char* o = &out[((size_t)y * tw * 5 + kind * tw + x) * 3];
+                o[0] = bg ? 200 : (p >> 16) & 0xff;
+                o[1] = bg ? 196 : (p >> 8) & 0xff;
+                o[2] = bg ? 186 : p & 0xff;
+            }
+    }
+    EXPECT_TRUE(stbi_write_png((SheetDir() + "/vermin.png").c_str(), tw * 5, th, 3, out.data(), tw * 5 * 3));
+}
+
 // Each stage from its start (eye height) and from above, as placed by its stage file.
 TEST_F(ContentDevice, StagesDrawnFromTheirStartsAndFromAbove)
 {
