@@ -418,6 +418,50 @@ TEST_F(ContentDevice, HandsSitInFrontOfTheCameraInEveryPose)
                                w * (int)poses.size() * 3));
 }
 
+// Vertices of a loaded mesh, scaled.
+std::vector<D3DXVECTOR3> Vertices(MESH_DATA& m, float scale)
+{
+    std::vector<D3DXVECTOR3> out;
+    void* data = nullptr;
+    if (!m.pMesh || m.pMesh->LockVertexBuffer(0, &data) != D3D_OK)
+        return out;
+    DWORD n = m.pMesh->GetNumVertices(), stride = m.pMesh->GetNumBytesPerVertex();
+    for (DWORD i = 0; i < n; i++) {
+        const float* p = (const float*)((const char*)data + i * stride);
+        out.push_back(D3DXVECTOR3(p[0] * scale, p[1] * scale, p[2] * scale));
+    }
+    m.pMesh->UnlockVertexBuffer();
+    return out;
+}
+
+TEST_F(ContentDevice, BackdropsStayOutsideThePlayAndInsideTheFarPlane)
+{
+    // Skies are drawn at scale 20 around the player; the city at scale 10 about the origin.
+    struct Case {
+        const char* mesh;
+        float scale, minDist, maxDist;
+    };
+    const Case cases[] = {{"Model/Stage1/Sky.x", 20, 710, 9000}, {"Model/Stage3/Sky.x", 20, 3100, 9000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        MESH_DATA m = {};
+        MeshLoad(&m, c.mesh);
+        for (const D3DXVECTOR3& v : Vertices(m, c.scale)) {
+            float d = D3DXVec3Length(&v);
+            EXPECT_GT(d, c.minDist * 0.95f);
+            EXPECT_LT(d, c.maxDist);
+        }
+        MeshRelease(&m);
+    }
+    MESH_DATA bills = {};
+    MeshLoad(&bills, "Model/Stage3/Bills.x");
+    std::vector<D3DXVECTOR3> vs = Vertices(bills, 10);
+    EXPECT_FALSE(vs.empty());
+    for (const D3DXVECTOR3& v : vs)
+        EXPECT_TRUE(std::fabs(v.x) > 260 || std::fabs(v.z) > 410) << v.x << "," << v.z;
+    MeshRelease(&bills);
+}
+
 // Lowest and highest camera-space y of the mesh's vertices under the matrix.
 void YRange(MESH_DATA& m, const D3DXMATRIX& w, float* lo, float* hi)
 {
