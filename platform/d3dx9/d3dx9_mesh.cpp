@@ -130,6 +130,7 @@ void CollectNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& pa
     aiMatrix3x3 normalMatrix(world);
     normalMatrix.Inverse().Transpose();
     for (unsigned k = 0; k < node->mNumMeshes; ++k) {
+        if (node->mMeshes[k] >= scene->mNumMeshes) continue;
         const aiMesh* mesh = scene->mMeshes[node->mMeshes[k]];
         unsigned subset = mesh->mMaterialIndex;
         if (subset >= out->vertices.size()) continue;
@@ -145,6 +146,10 @@ void CollectNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& pa
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const aiFace& face = mesh->mFaces[f];
             if (face.mNumIndices != 3) continue;  // points and lines are not drawn
+            // A hostile file may name a vertex that is not there.
+            if (face.mIndices[0] >= mesh->mNumVertices || face.mIndices[1] >= mesh->mNumVertices ||
+                face.mIndices[2] >= mesh->mNumVertices)
+                continue;
             for (int c = 0; c < 3; ++c) idx.push_back(base + face.mIndices[c]);
         }
     }
@@ -191,7 +196,9 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR filename, DWORD options, LPDIRECT3DDEVI
     Assimp::Importer importer;
     // The importer turns the file's left-handed data right-handed; converting
     // back gives positions, normals, texture coordinates and winding as stored.
-    const aiScene* scene = importer.ReadFile(filename, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded);
+    const aiScene* scene = importer.ReadFile(filename, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                                           aiProcess_JoinIdenticalVertices |
+                                                           aiProcess_ConvertToLeftHanded);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || scene->mNumMaterials == 0)
         return E_FAIL;
 

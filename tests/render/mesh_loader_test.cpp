@@ -96,3 +96,20 @@ TEST_F(MeshLoaderTest, MissingOrBrokenFilesFailCleanly) {
         EXPECT_EQ(count, 0u);
     }
 }
+
+TEST_F(MeshLoaderTest, AFaceNamingAMissingVertexNeverReachesTheDevice) {
+    ID3DXMesh* mesh = nullptr;
+    HRESULT hr = D3DXLoadMeshFromXA(PF_TEST_DATA_DIR "/bad_index.x", D3DXMESH_MANAGED, dev_, nullptr, nullptr, nullptr,
+                                    nullptr, &mesh);
+    if (SUCCEEDED(hr)) {
+        ASSERT_NE(mesh, nullptr);
+        uint32_t* idx = nullptr;
+        mesh->LockIndexBuffer(0, (void**)&idx);
+        for (DWORD i = 0; i < mesh->GetNumFaces() * 3; ++i) EXPECT_LT(idx[i], mesh->GetNumVertices());
+        mesh->UnlockIndexBuffer();
+        EXPECT_EQ(mesh->DrawSubset(0), D3D_OK);
+        mesh->Release();
+    } else {
+        EXPECT_EQ(mesh, nullptr);
+    }
+}
