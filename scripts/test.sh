@@ -29,9 +29,9 @@ for f in build-fuzz/fuzz/fuzz_*; do
     corpus=fuzz/corpus/"$(basename "$f")"
     if [ -d "$corpus" ]; then
         mkdir -p build-fuzz/corpus/"$(basename "$f")"
-        "$f" -max_total_time=5 build-fuzz/corpus/"$(basename "$f")" "$corpus"
+        "$f" -max_total_time=5 -timeout=25 build-fuzz/corpus/"$(basename "$f")" "$corpus"
     else
-        "$f" -max_total_time=5
+        "$f" -max_total_time=5 -timeout=25
     fi
 done
 echo "== all tests passed"

@@ -5,7 +5,7 @@
 // header read fail.
 #include "mm_io.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +17,9 @@ struct MMIO_FILE {
 };
 
 namespace {
+
+// Positions are 32-bit LONG values in the buffer state.
+constexpr int64_t kMaxPosition = INT32_MAX;
 
 bool Buffered(const MMIO_FILE* f) { return !f->buffer.empty(); }
 
@@ -34,7 +37,7 @@ int64_t FileSize(MMIO_FILE* f) {
 // Reads the buffer full from `pos`; returns the bytes it now holds (0 at the
 // end of the file), or -1.
 long Fill(MMIO_FILE* f, int64_t pos) {
-    if (pos < 0 || pos > LONG_MAX) return -1;
+    if (pos < 0 || pos > kMaxPosition) return -1;
     MMIOINFO& i = f->info;
     i.lBufOffset = (LONG)pos;
     i.pchNext = i.pchEndRead = i.pchBuffer;
@@ -47,7 +50,7 @@ long Fill(MMIO_FILE* f, int64_t pos) {
 
 // Moves the logical position; keeps the buffer when it holds the new place.
 bool SeekTo(MMIO_FILE* f, int64_t pos) {
-    if (pos < 0 || pos > LONG_MAX) return false;
+    if (pos < 0 || pos > kMaxPosition) return false;
     if (!Buffered(f)) {
         f->position = pos;
         return true;
@@ -168,7 +171,7 @@ MMRESULT mmioDescend(HMMIO file, LPMMCKINFO chunk, LPCMMCKINFO parent, UINT flag
         if (!ReadDword(file, &found.ckid) || !ReadDword(file, &found.cksize))
             return MMIOERR_CHUNKNOTFOUND;
         int64_t data = start + 8;
-        if (data > LONG_MAX) return MMIOERR_CHUNKNOTFOUND;
+        if (data > kMaxPosition) return MMIOERR_CHUNKNOTFOUND;
         found.dwDataOffset = (DWORD)data;
         bool container = found.ckid == FOURCC_RIFF || found.ckid == FOURCC_LIST;
         if (container && !ReadDword(file, &found.fccType)) return MMIOERR_CHUNKNOTFOUND;

@@ -115,15 +115,26 @@ TEST_F(MmioTest, SearchStopsAtTheEndOfTheParent) {
 }
 
 TEST_F(MmioTest, HostileSizesEndTheSearch) {
-    riff::Bytes file = Riff("WAVE", {Chunk("junk", {1, 2}, 0xFFFFFFF0), Chunk("data", {5, 6})});
-    HMMIO h = Open(file);
+    // A size that reaches past 32-bit positions must not wrap back into the
+    // file: 20 + 0xFFFFFFFF + pad wraps to 20, where a fake header waits.
+    const uint32_t sizes[] = {0xFFFFFFFF, 0xFFFFFFF0, 0x80000000, 0x7FFFFFFF};
+    for (uint32_t size : sizes) {
+        riff::Bytes file = Riff("WAVE", {Chunk("junk", {'d', 'a', 't', 'a', 2, 0, 0, 0, 9, 9}, size),
+                                         Chunk("more", {5, 6})});
+        for (bool withParent : {true, false}) {
+            HMMIO h = Open(file);
+            MMCKINFO parent{};
+            ASSERT_EQ(0u, mmioDescend(h, &parent, nullptr, 0));
+            MMCKINFO ck{};
+            ck.ckid = mmioFOURCC('d', 'a', 't', 'a');
+            EXPECT_EQ((MMRESULT)MMIOERR_CHUNKNOTFOUND,
+                      mmioDescend(h, &ck, withParent ? &parent : nullptr, MMIO_FINDCHUNK))
+                << std::hex << size;
+            mmioClose(h, 0);
+        }
+    }
+    HMMIO h = Open({'R', 'I', 'F'});
     MMCKINFO parent{};
-    ASSERT_EQ(0u, mmioDescend(h, &parent, nullptr, 0));
-    MMCKINFO ck{};
-    ck.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    EXPECT_EQ((MMRESULT)MMIOERR_CHUNKNOTFOUND, mmioDescend(h, &ck, nullptr, MMIO_FINDCHUNK));
-    mmioClose(h, 0);
-    h = Open({'R', 'I', 'F'});
     EXPECT_EQ((MMRESULT)MMIOERR_CHUNKNOTFOUND, mmioDescend(h, &parent, nullptr, 0));
     mmioClose(h, 0);
 }

@@ -1,0 +1,20 @@
+// Score files of any content: four records, read or defaulted.
+#include "fuzz_files.h"
+#include "savedata.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::MakeTempDir();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InTempDir here;
+    fuzz::QuietBoxes();
+    fuzz::WriteInput("Data/Score.dat", data, size);
+    SCORE_DATA scores[SCORE_RECORD_COUNT + 1];
+    scores[SCORE_RECORD_COUNT] = {12345, 678};
+    int read = ScoreLoad(scores);
+    if (read != (size >= (size_t)SCORE_FILE_SIZE)) __builtin_trap();
+    if (scores[SCORE_RECORD_COUNT].time != 12345 || scores[SCORE_RECORD_COUNT].kill != 678) __builtin_trap();
+    return 0;
+}
