@@ -92,8 +92,9 @@ TEST_F(WaveTest, FormatBlocksByChunkLengthAndTag) {
         ASSERT_NE(nullptr, w.m_pwfx);
         EXPECT_EQ(c.cbSize, w.m_pwfx->cbSize) << c.what;
         const BYTE* behind = reinterpret_cast<const BYTE*>(w.m_pwfx) + sizeof(WAVEFORMATEX);
-        if (!c.extra.empty())
+        if (!c.extra.empty()) {
             EXPECT_EQ(0, memcmp(c.extra.data(), behind, c.extra.size())) << c.what;
+        }
         EXPECT_EQ(4u, w.m_ckIn.cksize) << c.what;
     }
 }
