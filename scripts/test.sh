@@ -22,7 +22,9 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 
 echo "== fuzz smoke runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPF_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"$JOBS"
+# Only the fuzz targets: the programs themselves are not built for fuzzing.
+FUZZ_TARGETS=$(cmake --build build-fuzz --target help | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\).*/\1/p')
+[ -z "$FUZZ_TARGETS" ] || cmake --build build-fuzz -j"$JOBS" --target $FUZZ_TARGETS
 for f in build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     echo "-- $f"
