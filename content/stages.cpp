@@ -322,6 +322,22 @@ float DropY(const std::vector<StageObject>& objs, float x, float y, float z)
     return best < 1e29f ? y - best : 0;
 }
 
+bool InsideAny(const std::vector<StageObject>& objs, Vec3 p)
+{
+    for (size_t i = 1; i < objs.size(); i++) {  // object 0 is the room around everything
+        const StageObject& o = objs[i];
+        Xform r = XYawPitchRoll(o.rotY, o.rotX, o.rotZ);
+        Vec3 d = p - o.pos;
+        float l[3] = {d.x * r.m[0][0] + d.y * r.m[0][1] + d.z * r.m[0][2],
+                      d.x * r.m[1][0] + d.y * r.m[1][1] + d.z * r.m[1][2],
+                      d.x * r.m[2][0] + d.y * r.m[2][1] + d.z * r.m[2][2]};
+        float half[3] = {o.size.x * o.scale.x / 2, o.size.y * o.scale.y / 2, o.size.z * o.scale.z / 2};
+        if (std::fabs(l[0]) < half[0] && std::fabs(l[1]) < half[1] && std::fabs(l[2]) < half[2])
+            return true;
+    }
+    return false;
+}
+
 struct EnemyPlan {
     std::vector<EnemyRecord> recs;
     const std::vector<Vec3>* nests;
@@ -332,6 +348,25 @@ struct EnemyPlan {
     void Add(int kind, int state, float x, float y, float z, float yaw, float scale, float hp)
     {
         EnemyRecord e;
+        // Step outwards from the wanted spot until the body is clear of every box.
+        auto clear = [&](float px, float pz) {
+            float py = DropY(objs, px, y + 5, pz);
+            for (float dx : {-6.0f, 0.0f, 6.0f})
+                for (float dz : {-6.0f, 0.0f, 6.0f})
+                    if (InsideAny(objs, V3(px + dx, py + 1, pz + dz)))
+                        return false;
+            return true;
+        };
+        bool found = clear(x, z);
+        for (int ring = 1; ring < 20 && !found; ring++)
+            for (int k = 0; k < 8 && !found; k++) {
+                float px = x + ring * 8.0f * std::cos(k * 0.785398f), pz = z + ring * 8.0f * std::sin(k * 0.785398f);
+                if (clear(px, pz)) {
+                    x = px;
+                    z = pz;
+                    found = true;
+                }
+            }
         e.pos = V3(x, DropY(objs, x, y + 5, z), z);
         e.rot = V3(0, yaw, 0);
         e.scale = scale;
@@ -366,7 +401,7 @@ std::vector<EnemyRecord> EnemyLayout(int stage)
         p.Add(0, 1, 100, 0, 150, 90, kScale[0], kLife[0]);
         p.Add(1, 1, -200, 0, 150, 10, kScale[1], kLife[1]);
         p.Add(0, 1, 150, 0, -150, -120, kScale[0], kLife[0]);
-        p.Add(2, 1, -190, 40, 60, 45, kScale[2], kLife[2]);  // on top of the big crate
+        p.Add(2, 1, 110, 30, -60, 45, kScale[2], kLife[2]);  // on top of a crate
         p.Add(0, 1, 210, 50, 210, 200, kScale[0], kLife[0]);  // on the open box
         while (p.recs.size() < 30)
             p.Add(0, 0, -150 + (float)(p.recs.size() * 37 % 300), 0, -100 + (float)(p.recs.size() * 53 % 300),

@@ -351,6 +351,9 @@ TEST(ContentStages, EnemiesStandOnFloorsAndNestNearWalls)
             EXPECT_GE(e.scale, 0.12f);
             EXPECT_GT(e.hp, 3333.34f);
             EXPECT_NEAR(FloorBelow(objs, e.pos + V3(0, 2, 0)), e.pos.y, 0.01f);
+            for (size_t b = 1; b < objs.size(); b++) {
+                EXPECT_FALSE(InsideBox(objs[b], e.pos + V3(0, 1, 0))) << "inside object " << b;
+            }
             // Every nest point (also of free slots, which eggs inherit) lies by a wall.
             EXPECT_LT(NearestWall(objs, e.nest + V3(0, 1, 0)), 20.0f);
             EXPECT_NEAR(FloorBelow(objs, e.nest + V3(0, 2, 0)), e.nest.y, 0.01f);  // nests lie on a floor
