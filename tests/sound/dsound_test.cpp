@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <windows.h>
@@ -549,6 +550,37 @@ TEST_F(DirectSoundTest, DuplicatesPlayAtTheirOwnPositions) {
     a->Play(0, 0, DSBPLAY_LOOPING);
     Levels left = Measure();
     EXPECT_GT(left.left, left.right * 10.0f);
+}
+
+TEST_F(DirectSoundTest, EightBitSamplesAreCentredOn128AndRatesAreTheFormats) {
+    struct Case {
+        BYTE value;
+        float level;
+    } cases[] = {{0x80, 0.0f}, {0xC0, 0.5f}, {0x40, 0.5f}};
+    for (const Case& c : cases) {
+        WAVEFORMATEX f{};
+        f.wFormatTag = WAVE_FORMAT_PCM;
+        f.nChannels = 2;
+        f.nSamplesPerSec = 22050;  // half the output rate
+        f.wBitsPerSample = 8;
+        f.nBlockAlign = 2;
+        f.nAvgBytesPerSec = 44100;
+        DSBUFFERDESC d{};
+        d.dwSize = 36;
+        d.dwBufferBytes = 20000;
+        d.lpwfxFormat = &f;
+        LPDIRECTSOUNDBUFFER b = nullptr;
+        ASSERT_EQ(DS_OK, ds->CreateSoundBuffer(&d, &b, nullptr));
+        void* p = nullptr;
+        DWORD n = 0;
+        b->Lock(0, 20000, &p, &n, nullptr, nullptr, 0);
+        memset(p, c.value, n);
+        b->Unlock(p, n, nullptr, 0);
+        b->Play(0, 0, 0);
+        EXPECT_NEAR(c.level, Measure(2000).left, 0.01f) << (int)c.value;
+        EXPECT_NEAR(1000.0, Cursor(b) / 2.0, 2.0);  // 2000 output frames are 1000 of the buffer's
+        b->Release();
+    }
 }
 
 TEST_F(DirectSoundTest, ThreeDInterfaceKeepsItsBufferAlive) {
