@@ -28,10 +28,11 @@ FUZZ_TARGETS=$(cmake --build build-fuzz --target help | sed -n 's/^\.\.\. \(fuzz
 for f in build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     echo "-- $f"
-    corpus=fuzz/corpus/"$(basename "$f")"
+    # Absolute paths: a target may change its working directory.
+    corpus="$PWD"/fuzz/corpus/"$(basename "$f")"
     if [ -d "$corpus" ]; then
         mkdir -p build-fuzz/corpus/"$(basename "$f")"
-        "$f" -max_total_time=5 -timeout=25 build-fuzz/corpus/"$(basename "$f")" "$corpus"
+        "$f" -max_total_time=5 -timeout=25 "$PWD"/build-fuzz/corpus/"$(basename "$f")" "$corpus"
     else
         "$f" -max_total_time=5 -timeout=25
     fi
