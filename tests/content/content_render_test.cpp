@@ -658,6 +658,98 @@ TEST_F(ContentDevice, StagesDrawnFromTheirStartsAndFromAbove)
     EXPECT_TRUE(stbi_write_png((SheetDir() + "/stages.png").c_str(), w * 2, h * 3, 3, out.data(), w * 2 * 3));
 }
 
+// The HUD and the title's menu put together in software from their cells at the places
+// the screens draw them, for a person to judge alignment (content_sheet/screens.png).
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;  // RGBA
+    bool Load(const char* path)
+    {
+        int c;
+        unsigned char* p = stbi_load(path, &w, &h, &c, 4);
+        if (!p)
+            return false;
+        px.assign(p, p + (size_t)w * h * 4);
+        stbi_image_free(p);
+        return true;
+    }
+};
+
+// Blends the cell (sx, sy, sw, sh) of src onto dst with its top-left at (dx, dy), tinted.
+void Put(std::vector<unsigned char>& dst, const Picture& src, int sx, int sy, int sw, int sh, int dx, int dy,
+         int r = 255, int g = 255, int b = 255)
+{
+    for (int j = 0; j < sh; j++)
+        for (int i = 0; i < sw; i++) {
+            int x = dx + i, y = dy + j;
+            if (x < 0 || y < 0 || x >= 640 || y >= 480 || sx + i >= src.w || sy + j >= src.h)
+                continue;
+            const unsigned char* s = &src.px[((size_t)(sy + j) * src.w + sx + i) * 4];
+            unsigned char* o = &dst[((size_t)y * 640 + x) * 3];
+            int tint[3] = {r, g, b};
+            for (int k = 0; k < 3; k++)
+                o[k] = (unsigned char)((s[k] * tint[k] / 255 * s[3] + o[k] * (255 - s[3])) / 255);
+        }
+}
+
+TEST(ContentScreens, HudAndTitleCellsComposeIntoScreens)
+{
+    Picture ui, back, info, menuStr, menuBack, title;
+    ASSERT_TRUE(ui.Load("Tex/interface.png"));
+    ASSERT_TRUE(back.Load("Tex/interface_back.png"));
+    ASSERT_TRUE(info.Load("Tex/information_str.png"));
+    ASSERT_TRUE(menuStr.Load("Tex/menu_str.png"));
+    ASSERT_TRUE(menuBack.Load("Tex/menu_back.png"));
+    ASSERT_TRUE(title.Load("Tex/title_back.jpg"));
+    std::vector<unsigned char> hud((size_t)640 * 480 * 3, 90), menu((size_t)640 * 480 * 3, 0);
+    // A centred cell: position is where its centre lands.
+    auto centred = [](std::vector<unsigned char>& d, const Picture& p, int sx, int sy, int sw, int sh, int cx, int cy) {
+        Put(d, p, sx, sy, sw, sh, cx - sw / 2, cy - sh / 2);
+    };
+    // Radar, the life gauge at 600 life, the gas gauge, the spray gauge at 70 %, the open information panel.
+    for (int layer = 0; layer < 3; layer++)
+        centred(hud, back, layer * 130, 40, 128, 128, 568, 72);
+    centred(hud, back, 0, 180, 16, 16, 568, 72 - 64);
+    centred(hud, back, 0, 170, 8, 8, 590, 60);
+    centred(hud, ui, 0, 120, 200, 40, 110, 30);
+    Put(hud, ui, 0, 30, 96, 16, 46, 14, 150, 250, 0);
+    Put(hud, ui, 170, 30, 40, 40, 10, 10, 150, 250, 0);
+    centred(hud, ui, 0, 210, 200, 24, 90, 458);
+    Put(hud, ui, 0, 30, 120, 16, 10, 450, 255, 255, 0);
+    int bar = 192 * 70 / 100;
+    Put(hud, ui, 192 - bar, 80, bar, 32, 636 - bar, 448);
+    centred(hud, ui, 0, 170, 200, 32, 540, 464);
+    for (int c = 0; c < 2; c++)
+        centred(hud, ui, 0, 0, 24, 24, 528 - 24 * c, 452);
+    int slide = 168;
+    centred(hud, ui, 0, 240, 200, 96, 708 - slide, 48);
+    centred(hud, info, 250, 80, 64, 32, 680 - slide, 21);
+    const int clock[5] = {5, 4, 10, 2, 1};  // 12:45, right to left
+    for (int k = 0; k < 5; k++)
+        centred(hud, info, clock[k] * 24, 0, 24, 32, 796 - slide - 16 * k, 21);
+    centred(hud, info, 250, 120, 96, 32, 690 - slide, 69);
+    centred(hud, info, 7 * 24, 0, 24, 32, 796 - slide, 69);
+    centred(hud, info, 1 * 24, 0, 24, 32, 796 - slide - 16, 69);
+    centred(hud, info, 12 * 24, 0, 24, 32, 796 - slide - 48, 69);
+    // Title main menu over the picture.
+    Put(menu, title, 0, 0, 640, 480, 0, 0);
+    centred(menu, menuStr, 0, 390, 320, 64, 320, 120);
+    centred(menu, menuBack, 0, 400, 256, 32, 320, 320);
+    for (int i = 0; i < 3; i++)
+        centred(menu, menuStr, 0, 32 + 32 * i, 256, 32, 320, 288 + 32 * i);
+    Put(menu, menuBack, 480, 480, 16, 24, 400, 324);
+    std::vector<unsigned char> both((size_t)1280 * 480 * 3);
+    for (int y = 0; y < 480; y++) {
+        std::copy(&hud[(size_t)y * 640 * 3], &hud[(size_t)(y + 1) * 640 * 3], &both[(size_t)y * 1280 * 3]);
+        std::copy(&menu[(size_t)y * 640 * 3], &menu[(size_t)(y + 1) * 640 * 3], &both[((size_t)y * 1280 + 640) * 3]);
+    }
+    EXPECT_TRUE(stbi_write_png((SheetDir() + "/screens.png").c_str(), 1280, 480, 3, both.data(), 1280 * 3));
+    // The life bar shows through its frame's window: the bar's colour at the window's middle.
+    const unsigned char* mid = &hud[((size_t)22 * 640 + 80) * 3];
+    EXPECT_GT(mid[1], 150);
+    EXPECT_LT(mid[2], 60);
+}
+
 TEST(ContentReaders, EverySoundReadsWhole)
 {
     for (const ContentSound& s : ContentSounds()) {
