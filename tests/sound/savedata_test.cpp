@@ -193,6 +193,12 @@ TEST_F(OptionFileTest, ValuesAreBroughtIntoTheGamesRanges) {
         {OptionBytes(-3000, -4000, NAN), {-3000, -4000, 10.0f}},
         {OptionBytes(0, -10000, -INFINITY), {0, -10000, 10.0f}},
         {OptionBytes(-50, -60, 41.0f), {-50, -60, 41.0f}},
+        {[] {
+             Bytes b = OptionBytes(-70, -80, 2.5f);
+             b.insert(b.end(), {1, 2, 3, 4});  // longer: the rest is ignored
+             return b;
+         }(),
+         {-70, -80, 2.5f}},
     };
     for (const Case& c : cases) {
         WriteFile(kOption, c.file);
