@@ -50,3 +50,26 @@ TEST_F(DeviceTest, TextureReferenceCountsAndUnbindOnRelease) {
     ReadBack();
     EXPECT_EQ(Pixel(320, 240) & 0xffffff, 0x00ff00u);
 }
+
+TEST_F(DeviceTest, ResetKeepsStatesAndTheFrameGoesOn) {
+    dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    D3DPRESENT_PARAMETERS pp;
+    ZeroMemory(&pp, sizeof pp);
+    pp.BackBufferWidth = 640;
+    pp.BackBufferHeight = 480;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    EXPECT_EQ(dev_->Reset(&pp), D3D_OK);
+    DWORD v = 0;
+    dev_->GetRenderState(D3DRS_SRCBLEND, &v);
+    EXPECT_EQ(v, (DWORD)D3DBLEND_SRCALPHA);
+    EXPECT_EQ(dev_->BeginScene(), D3D_OK);
+    EXPECT_EQ(dev_->BeginScene(), D3DERR_INVALIDCALL);  // scenes do not nest
+    EXPECT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(9, 9, 9), 1.0f, 0), D3D_OK);
+    EXPECT_EQ(dev_->EndScene(), D3D_OK);
+    EXPECT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ReadBack();
+    EXPECT_EQ(Pixel(100, 100) & 0xffffff, 0x090909u);
+}
