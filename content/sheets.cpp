@@ -329,12 +329,16 @@ Image MenuStr()
 {
     Image im(512, 512);
     Labels(im, "menu_str.png", Style(22));
-    // The logo: big outlined letters with a subtitle.
-    TextStyle big = Style(44, RGBA(255, 220, 90), RGBA(70, 30, 10, 255));
+    // The logo: big outlined letters over a soft shadow, a red stripe and the subtitle.
+    TextStyle shadow = Style(46, RGBA(0, 0, 0, 150), RGBA(0, 0, 0, 90));
+    shadow.outlineWidth = 3;
+    DrawText(im, 3, 393, 317, 42, kLogoText, shadow);
+    TextStyle big = Style(46, RGBA(255, 220, 90), RGBA(90, 30, 10, 255));
     big.outlineWidth = 3;
-    DrawText(im, 0, 390, 320, 44, kLogoText, big);
-    TextStyle sub = Style(18, RGBA(255, 255, 255), RGBA(70, 30, 10, 230));
-    DrawText(im, 0, 432, 320, 22, kLogoSubText, sub);
+    DrawText(im, 0, 390, 317, 42, kLogoText, big);
+    RoundRect(im, 40, 433, 280, 452, 6, RGBA(170, 20, 20, 220), Clip{0, 390, 320, 64});
+    TextStyle sub = Style(16, RGBA(255, 255, 255), RGBA(0, 0, 0, 0));
+    DrawText(im, 40, 433, 240, 19, kLogoSubText, sub);
     return im;
 }
 

@@ -125,9 +125,12 @@ TEST(ContentSheets, PictureCellsAreDrawn)
         {"menu_back.png", 500, 0, 96, 96},    {"menu_back.png", 500, 100, 96, 96}, {"menu_back.png", 500, 200, 96, 96},
         {"menu_str.png", 0, 390, 320, 64},    {"loading_str.png", 0, 160, 200, 32}, {"pause.png", 0, 0, 240, 128},
     };
+    std::map<std::string, Sheet> sheets;
     for (const CellCase& c : cells) {
         SCOPED_TRACE(std::string(c.sheet) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
-        Sheet s = Load(c.sheet);
+        if (!sheets.count(c.sheet))
+            sheets[c.sheet] = Load(c.sheet);
+        const Sheet& s = sheets[c.sheet];
         int ink = 0;
         for (int j = c.y; j < c.y + c.h; j++)
             for (int i = c.x; i < c.x + c.w; i++)
