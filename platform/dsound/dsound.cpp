@@ -15,7 +15,8 @@
 // which is OpenAL's AL_INVERSE_DISTANCE_CLAMPED with the reference distance
 // set to the minimum distance and the rolloff factor as its multiple. That is
 // the model chosen for every context. 2D buffers are listener-relative with a
-// rolloff of 0, so they are never attenuated.
+// rolloff of 0, so they are never attenuated, and play as stereo at full
+// level in both channels (a mono one too), their pan applied to the samples.
 #define AL_ALEXT_PROTOTYPES
 #include "dsound.h"
 #include "dsound_testing.h"
@@ -150,8 +151,8 @@ public:
             source_ = 0;
             return false;
         }
-        alSourcei(source_, AL_BUFFER, (ALint)data_->alBuffer);
         data_->users.push_back(this);
+        Reattach(data_->alBuffer);
         if (Is3D()) dev_->buffers3D.push_back(this);
         ApplyGain();
         ApplyPitch();
@@ -166,6 +167,7 @@ public:
             alSourcei(source_, AL_BUFFER, 0);
             alDeleteSources(1, &source_);
         }
+        if (own_) alDeleteBuffers(1, &own_);
         auto& users = data_->users;
         users.erase(std::remove(users.begin(), users.end(), this), users.end());
         auto& list = dev_->buffers3D;
@@ -306,7 +308,7 @@ public:
         if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
         if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
         pan_ = pan;
-        ApplySpace();
+        Reattach(data_->alBuffer);
         return DS_OK;
     }
     HRESULT SetFrequency(DWORD frequency) override {
@@ -347,7 +349,7 @@ public:
             alDeleteBuffers(1, &fresh);
             return false;
         }
-        for (SecondaryBuffer* user : data.users) user->Rebind(fresh);
+        for (SecondaryBuffer* user : data.users) user->Reattach(fresh);
         if (data.alBuffer) alDeleteBuffers(1, &data.alBuffer);
         data.alBuffer = fresh;
         return true;
@@ -358,14 +360,11 @@ public:
     void ApplySpace() {
         Use(*dev_);
         if (!Is3D()) {
-            // Plain stereo placement for a mono 2D buffer: the pan picks the
-            // direction around the listener; no distance, no attenuation.
-            float left = pan_ > 0 ? std::pow(10.0f, -pan_ / 2000.0f) : 1.0f;
-            float right = pan_ < 0 ? std::pow(10.0f, pan_ / 2000.0f) : 1.0f;
-            float azimuth = 2.0f * std::atan2(right, left) - 1.5707964f;
+            // 2D buffers play as stereo straight to the two channels (their
+            // pan is in their samples): no position, no attenuation.
             alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
             alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
-            alSource3f(source_, AL_POSITION, std::sin(azimuth), 0.0f, -std::cos(azimuth));
+            alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
             return;
         }
         const Buffer3DParams& p = params3D_;
@@ -436,6 +435,54 @@ private:
         DWORD pos = (DWORD)std::max(offset, 0) * Align();
         return pos < Size() ? pos : 0;
     }
+    // Points the source at the samples it plays: the shared ones for a 3D
+    // buffer (mono, placed by OpenAL) and for a centred stereo one; otherwise
+    // its own stereo copy with DirectSound's pan law applied, which OpenAL's
+    // panning (made for positions) cannot give.
+    void Reattach(ALuint shared) {
+        Use(*dev_);
+        ALuint old = own_;
+        own_ = 0;
+        ALuint use = shared;
+        if (!Is3D() && (data_->format.nChannels != 2 || pan_ != 0)) {
+            own_ = PannedCopy();
+            if (own_) use = own_;
+        }
+        Rebind(use);
+        if (old) alDeleteBuffers(1, &old);
+    }
+    ALuint PannedCopy() const {
+        const WAVEFORMATEX& f = data_->format;
+        const BYTE* in = data_->bytes.data();
+        size_t frames = data_->bytes.size() / f.nBlockAlign;
+        // A negative pan attenuates the right channel, a positive the left.
+        auto gain = [](LONG attenuation) {
+            return attenuation <= DSBVOLUME_MIN ? 0.0f : std::pow(10.0f, (float)attenuation / 2000.0f);
+        };
+        float gains[2] = {gain(pan_ > 0 ? -pan_ : 0), gain(pan_ < 0 ? pan_ : 0)};
+        std::vector<int16_t> out(frames * 2);
+        for (size_t i = 0; i < frames; ++i) {
+            const BYTE* frame = in + i * f.nBlockAlign;
+            for (int c = 0; c < 2; ++c) {
+                int ch = f.nChannels == 2 ? c : 0;
+                float v = f.wBitsPerSample == 8
+                              ? (float)((int)frame[ch] - 128) * 256.0f
+                              : (float)(int16_t)(uint16_t)(frame[2 * ch] | (frame[2 * ch + 1] << 8));
+                out[i * 2 + c] = (int16_t)std::lround(v * gains[c]);
+            }
+        }
+        alGetError();
+        ALuint b = 0;
+        alGenBuffers(1, &b);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        alBufferData(b, AL_FORMAT_STEREO16, out.data(), (ALsizei)(out.size() * sizeof(int16_t)),
+                     (ALsizei)f.nSamplesPerSec);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &b);
+            return 0;
+        }
+        return b;
+    }
     void Rebind(ALuint fresh) {
         Refresh();
         DWORD pos = playing_ ? AlCursor() : cursor_;
@@ -477,6 +524,7 @@ private:
     LONG volume_ = 0;
     LONG pan_ = 0;
     DWORD frequency_ = 0;  // 0: the format's own rate
+    ALuint own_ = 0;       // 2D only: its own panned stereo copy of the samples
     Buffer3DParams params3D_;
     Buffer3DParams pending3D_;
     bool dirty3D_ = false;

@@ -350,16 +350,37 @@ TEST_F(DirectSoundTest, ControlsTheBufferWasNotMadeWithAreUnavailable) {
     EXPECT_EQ(nullptr, p);
 }
 
-TEST_F(DirectSoundTest, LeftPanComesOutOfTheLeftChannel) {
-    IDirectSoundBuffer8* b = Dc(1, DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME);
-    b->Play(0, 0, DSBPLAY_LOOPING);
-    Levels centre = Measure();
-    EXPECT_NEAR(centre.left, centre.right, 1e-4f);
-    ASSERT_EQ(DS_OK, b->SetPan(DSBPAN_LEFT));
-    Levels left = Measure();
-    EXPECT_GT(left.left, 0.1f);
-    EXPECT_LT(left.right, left.left * 0.01f);
-    EXPECT_EQ(DSERR_INVALIDPARAM, b->SetPan(10001));
+TEST_F(DirectSoundTest, PanAttenuatesTheOtherChannelInHundredthsOfADecibel) {
+    struct Case {
+        LONG pan;
+        float left, right;  // gains
+    } cases[] = {{0, 1.0f, 1.0f},         {-1000, 1.0f, 0.31623f}, {-3000, 1.0f, 0.031623f},
+                 {DSBPAN_LEFT, 1.0f, 0.0f}, {2000, 0.1f, 1.0f},      {DSBPAN_RIGHT, 0.0f, 1.0f}};
+    for (WORD channels : {1, 2}) {
+        IDirectSoundBuffer8* b = Dc(channels, DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME);
+        b->Play(0, 0, DSBPLAY_LOOPING);
+        for (const Case& c : cases) {
+            ASSERT_EQ(DS_OK, b->SetPan(c.pan));
+            Levels l = Measure();
+            EXPECT_NEAR(0.5f * c.left, l.left, 0.001f) << channels << " " << c.pan;
+            EXPECT_NEAR(0.5f * c.right, l.right, 0.001f) << channels << " " << c.pan;
+        }
+        EXPECT_EQ(DSERR_INVALIDPARAM, b->SetPan(10001));
+        LONG pan = 0;
+        b->GetPan(&pan);
+        EXPECT_EQ(DSBPAN_RIGHT, pan);
+        b->Stop();
+    }
+}
+
+TEST_F(DirectSoundTest, PanKeepsTheCursorOfAPlayingBuffer) {
+    IDirectSoundBuffer8* b = Ramp(20000, DSBCAPS_CTRLPAN);
+    b->Play(0, 0, 0);
+    Render(1000);
+    b->SetPan(-600);
+    EXPECT_EQ(1000u * 4, Cursor(b));
+    std::vector<float> out = Render(100);
+    EXPECT_EQ(1099, std::lround(out[198] * 32768.0f));
 }
 
 TEST_F(DirectSoundTest, FrequencyChangesTheRate) {

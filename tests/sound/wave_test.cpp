@@ -185,6 +185,7 @@ TEST_F(SoundLoadTest, TwoDimensionalBufferHoldsTheSamplesAndPlays) {
     void* p = nullptr;
     EXPECT_EQ(E_NOINTERFACE, b->QueryInterface(IID_IDirectSound3DBuffer8, &p));
     b->SetVolume(0);
+    b->SetPan(0);
     b->SetFrequency(0);
     b->Play(0, 0, 0);
     std::vector<float> out(200 * 2);
