@@ -306,10 +306,12 @@ bool WriteEnemyModels(const std::string& root)
             m.mat = m.AddMaterial(shell);
             float w = kd.width;
             // Abdomen, then the shield over the thorax, the head below its front edge.
-            m.xf = XTranslate(0, -1.45f, -3.0f);
-            AddEllipsoid(m, w, 1.75f, 9.3f, 24, 12);
-            m.xf = XTranslate(0, -0.9f, 6.6f);
-            AddEllipsoid(m, w * 0.86f, 1.5f, 4.0f, 24, 10);
+            // Both lie along z (a quarter turn about x), so the shell's bands run across the body
+            // as segments.
+            m.xf = XRotX(90) * XTranslate(0, -1.45f, -3.0f);
+            AddEllipsoid(m, w, 9.3f, 1.75f, 24, 14);
+            m.xf = XRotX(90) * XTranslate(0, -0.9f, 6.6f);
+            AddEllipsoid(m, w * 0.86f, 4.0f, 1.5f, 24, 10);
             m.mat = m.AddMaterial(limb);
             m.xf = XTranslate(0, -2.0f, 10.7f);
             AddEllipsoid(m, 2.4f, 1.2f, 1.75f, 16, 8);

@@ -168,3 +168,24 @@ TEST(ContentSheets, CloudsTileAcross)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentSheets, TitlePictureTilesSideBySide)
+{
+    // Drawn twice side by side and scrolled, so its right edge must run on into its left.
+    ImageInfo im;
+    ASSERT_TRUE(LoadImage(RunDir() + "/Tex/title_back.jpg", &im));
+    auto column = [&](int x, int y) {
+        const unsigned char* p = &im.rgba[((size_t)y * im.w + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    long seam = 0, inner = 0;
+    for (int y = 0; y < im.h; y++) {
+        seam += std::abs(column(im.w - 1, y) - column(0, y));
+        inner += std::abs(column(319, y) - column(320, y));
+    }
+    EXPECT_LE(seam, inner * 2 + im.h * 6);
+}
+
+}  // namespace
