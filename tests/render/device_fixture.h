@@ -31,8 +31,14 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PfD3DSetPacing(false);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("device test", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        // One hidden window for the whole run: making X windows is the slow
+        // part, and every test gets a fresh device on it.
+        static SDL_Window* shared = nullptr;
+        if (!shared) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            shared = SDL_CreateWindow("device test", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        }
+        window_ = shared;
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d_, nullptr);
@@ -54,8 +60,6 @@ protected:
             EXPECT_EQ(dev_->Release(), 0u);
         }
         if (d3d_) d3d_->Release();
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void ReadBack() {
