@@ -25,6 +25,8 @@ std::string ReadAll(const char* path) {
 }
 
 std::string g_defaults;
+std::string g_home;  // the fuzzer's own folder: its corpus paths are relative
+std::string g_work;  // the tool's run folder
 
 }  // namespace
 
@@ -33,16 +35,20 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
+        char home[4096];
         char dir[] = "/tmp/fuzz_bindweave_XXXXXX";
-        if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("Data", 0755) != 0) abort();
+        if (!getcwd(home, sizeof(home)) || !mkdtemp(dir)) abort();
+        g_home = home;
+        g_work = dir;
+        if (chdir(dir) != 0 || mkdir("Data", 0755) != 0) abort();
         // The defaults, as the tool writes them for a missing file.
         pfmfc::ScriptReset();
         pfmfc::ScriptStep([] { pfmfc::InputKeyPress(VK_ESCAPE, 0x01, false); });
         theApp.InitInstance();
         g_defaults = ReadAll("Data/Bindweave.dat");
-        return g_defaults.size() > 0;
+        return g_defaults.size() > 0 && chdir(g_home.c_str()) == 0;
     }();
-    if (!ready) abort();
+    if (!ready || chdir(g_work.c_str()) != 0) abort();
     std::string input(reinterpret_cast<const char*>(data), size);
     FILE* f = fopen("Data/Bindweave.dat", "wb");
     if (!f) abort();
@@ -53,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     theApp.InitInstance();
     std::string after = ReadAll("Data/Bindweave.dat");
     if (after != input && after != g_defaults) abort();
+    if (chdir(g_home.c_str()) != 0) abort();
     return 0;
 }
