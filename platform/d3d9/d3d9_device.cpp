@@ -622,6 +622,8 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
         dirty_ |= kDirtyLights | kDirtyMaterial | kDirtyTransform;
         break;
     case D3DRS_AMBIENT:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_LOCALVIEWER:
     case D3DRS_COLORVERTEX:
     case D3DRS_DIFFUSEMATERIALSOURCE:
     case D3DRS_AMBIENTMATERIALSOURCE:
@@ -798,7 +800,7 @@ void Device::ApplyLights() {
     if (!rs_[D3DRS_LIGHTING]) return;
     GLint type[kMaxActiveLights];
     float pos[kMaxActiveLights][3], dir[kMaxActiveLights][3], diffuse[kMaxActiveLights][4],
-        ambient[kMaxActiveLights][4], range[kMaxActiveLights], atten[kMaxActiveLights][3],
+        ambient[kMaxActiveLights][4], specular[kMaxActiveLights][4], range[kMaxActiveLights], atten[kMaxActiveLights][3],
         spot[kMaxActiveLights][3];
     int n = 0;
     for (size_t i = 0; i < lights_.size() && n < kMaxActiveLights; ++i) {
@@ -817,6 +819,7 @@ void Device::ApplyLights() {
         dir[n][0] = (float)dx; dir[n][1] = (float)dy; dir[n][2] = (float)dz;
         diffuse[n][0] = l.Diffuse.r; diffuse[n][1] = l.Diffuse.g; diffuse[n][2] = l.Diffuse.b; diffuse[n][3] = l.Diffuse.a;
         ambient[n][0] = l.Ambient.r; ambient[n][1] = l.Ambient.g; ambient[n][2] = l.Ambient.b; ambient[n][3] = l.Ambient.a;
+        specular[n][0] = l.Specular.r; specular[n][1] = l.Specular.g; specular[n][2] = l.Specular.b; specular[n][3] = l.Specular.a;
         range[n] = l.Range;
         atten[n][0] = l.Attenuation0; atten[n][1] = l.Attenuation1; atten[n][2] = l.Attenuation2;
         spot[n][0] = cosf(l.Theta / 2.0f);
@@ -831,6 +834,7 @@ void Device::ApplyLights() {
     glUniform3fv(u_.lightDir, n, &dir[0][0]);
     glUniform4fv(u_.lightDiffuse, n, &diffuse[0][0]);
     glUniform4fv(u_.lightAmbient, n, &ambient[0][0]);
+    glUniform4fv(u_.lightSpecular, n, &specular[0][0]);
     glUniform1fv(u_.lightRange, n, range);
     glUniform3fv(u_.lightAtten, n, &atten[0][0]);
     glUniform3fv(u_.lightSpot, n, &spot[0][0]);
@@ -844,6 +848,10 @@ void Device::ApplyMaterial() {
     glUniform4fv(u_.matDiffuse, 1, &material_.Diffuse.r);
     glUniform4fv(u_.matAmbient, 1, &material_.Ambient.r);
     glUniform4fv(u_.matEmissive, 1, &material_.Emissive.r);
+    glUniform4fv(u_.matSpecular, 1, &material_.Specular.r);
+    glUniform1f(u_.matPower, material_.Power);
+    glUniform1i(u_.specular, rs_[D3DRS_SPECULARENABLE] ? 1 : 0);
+    glUniform1i(u_.localViewer, rs_[D3DRS_LOCALVIEWER] ? 1 : 0);
     float ambient[4];
     ColorToFloats(rs_[D3DRS_AMBIENT], ambient);
     glUniform4fv(u_.globalAmbient, 1, ambient);

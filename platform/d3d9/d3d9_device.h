@@ -24,6 +24,7 @@ struct ProgramUniforms {
     GLint wvp, wv, normalMat, pixelOffset, normalize;
     GLint lighting, diffuseFromVertex, ambientFromVertex, emissiveFromVertex;
     GLint matDiffuse, matAmbient, matEmissive, globalAmbient;
+    GLint specular, localViewer, matSpecular, matPower, lightSpecular;
     GLint numLights, lightType, lightPos, lightDir, lightDiffuse, lightAmbient, lightRange, lightAtten, lightSpot;
     GLint colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, tfactor;
     GLint alphaFunc, alphaRef;

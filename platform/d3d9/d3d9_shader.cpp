@@ -27,17 +27,23 @@ uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
 uniform vec4 uMatEmissive;
 uniform vec4 uGlobalAmbient;
+uniform bool uSpecular;
+uniform bool uLocalViewer;
+uniform vec4 uMatSpecular;
+uniform float uMatPower;
 uniform int uNumLights;
 uniform int uLightType[8];
 uniform vec3 uLightPos[8];
 uniform vec3 uLightDir[8];
 uniform vec4 uLightDiffuse[8];
 uniform vec4 uLightAmbient[8];
+uniform vec4 uLightSpecular[8];
 uniform float uLightRange[8];
 uniform vec3 uLightAtten[8];
 uniform vec3 uLightSpot[8];   // cos(theta / 2), cos(phi / 2), falloff
 
 out vec4 vDiffuse;
+out vec3 vSpecular;
 out vec2 vTex;
 out float vEyeZ;
 
@@ -53,6 +59,9 @@ void main() {
         vec4 me = uEmissiveFromVertex ? aDiffuse : uMatEmissive;
         vec3 amb = uGlobalAmbient.rgb;
         vec3 dif = vec3(0.0);
+        vec3 spe = vec3(0.0);
+        // Towards the viewer: the camera sits at the view-space origin.
+        vec3 toEye = uLocalViewer && dot(eye, eye) > 0.0 ? normalize(-eye) : vec3(0.0, 0.0, -1.0);
         for (int i = 0; i < uNumLights; ++i) {
             vec3 L;
             float att = 1.0;
@@ -75,12 +84,20 @@ void main() {
                 }
             }
             amb += att * uLightAmbient[i].rgb;
-            dif += att * uLightDiffuse[i].rgb * max(dot(n, L), 0.0);
+            float nl = dot(n, L);
+            dif += att * uLightDiffuse[i].rgb * max(nl, 0.0);
+            if (uSpecular && nl > 0.0) {
+                vec3 h = toEye + L;
+                float nh = dot(h, h) > 0.0 ? dot(n, normalize(h)) : 0.0;
+                if (nh > 0.0) spe += att * uLightSpecular[i].rgb * pow(nh, uMatPower);
+            }
         }
         vDiffuse.rgb = clamp(ma.rgb * amb + md.rgb * dif + me.rgb, 0.0, 1.0);
         vDiffuse.a = clamp(md.a, 0.0, 1.0);
+        vSpecular = uSpecular ? clamp(uMatSpecular.rgb * spe, 0.0, 1.0) : vec3(0.0);
     } else {
         vDiffuse = aDiffuse;
+        vSpecular = vec3(0.0);
     }
     vTex = aTex;
     vec4 clip = uWVP * p;
@@ -94,6 +111,7 @@ void main() {
 
 const char* kFragmentSource = R"(#version 330 core
 in vec4 vDiffuse;
+in vec3 vSpecular;
 in vec2 vTex;
 in float vEyeZ;
 
@@ -163,6 +181,8 @@ void main() {
         c.a = uAlphaOp == 1 ? dif.a : op(uAlphaOp, arg(uAlphaArg1, tex, dif), arg(uAlphaArg2, tex, dif), tex, dif).a;
     }
     if (uAlphaFunc != 8 && !passes(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
+    // The specular colour is added after the texture stage.
+    c.rgb = min(c.rgb + vSpecular, vec3(1.0));
     if (uFogMode != 0) {
         float z = vEyeZ;
         float f;
@@ -231,6 +251,11 @@ GLuint BuildFixedFunctionProgram(ProgramUniforms* u) {
     u->matAmbient = loc("uMatAmbient");
     u->matEmissive = loc("uMatEmissive");
     u->globalAmbient = loc("uGlobalAmbient");
+    u->specular = loc("uSpecular");
+    u->localViewer = loc("uLocalViewer");
+    u->matSpecular = loc("uMatSpecular");
+    u->matPower = loc("uMatPower");
+    u->lightSpecular = loc("uLightSpecular");
     u->numLights = loc("uNumLights");
     u->lightType = loc("uLightType");
     u->lightPos = loc("uLightPos");

@@ -144,3 +144,28 @@ TEST_F(LightingTest, ScaledWorldIsNotRenormalised) {
     dev_->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
     EXPECT_NEAR(DrawQuadCentre(20, 15), 255.0f, 1.0f);
 }
+
+TEST_F(LightingTest, SpecularOnlyWhenEnabledFromTheHalfwayVector) {
+    D3DMATERIAL9 m;
+    ZeroMemory(&m, sizeof m);
+    m.Specular = D3DCOLORVALUE{1, 1, 1, 1};
+    m.Power = 10;
+    dev_->SetMaterial(&m);
+    D3DLIGHT9 l;
+    ZeroMemory(&l, sizeof l);
+    l.Type = D3DLIGHT_DIRECTIONAL;
+    l.Specular = D3DCOLORVALUE{1, 1, 1, 1};
+    l.Direction = D3DVECTOR{0, 0, 1};
+    dev_->SetLight(0, &l);
+    dev_->LightEnable(0, TRUE);
+    EXPECT_EQ(DrawQuadCentre(40, 100), 0);  // off by default
+    dev_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    // Corners at (+-40, +-40, 100): H = norm(norm(-V) + (0, 0, -1)), N = (0, 0, -1).
+    float len = sqrtf(40 * 40 * 2 + 100 * 100.0f);
+    float hx = 40 / len, hz = 100 / len + 1;
+    float nh = hz / sqrtf(2 * hx * hx + hz * hz);
+    EXPECT_NEAR(DrawQuadCentre(40, 100), powf(nh, 10) * 255, 1.5f);
+    // A distant viewer: H along the normal, full highlight.
+    dev_->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+    EXPECT_NEAR(DrawQuadCentre(40, 100), 255, 1.0f);
+}
