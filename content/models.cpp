@@ -175,16 +175,19 @@ bool WriteWeaponModels(const std::string& root)
         ok &= SaveMesh(root, d + "SprayBody.x", m);
     }
     {
-        // Press cap hinged at its origin; its nozzle points ahead and a little inward.
+        // Press cap hinged at its origin, with a short spout to the left whose tip is where the
+        // spray leaves the can (about (0.8, -0.45) on the camera's right, low in the view).
         Mesh m;
         m.mat = m.AddMaterial(Mat(0.9f, 0.15f, 0.1f, "", 0.4f, 20));
         m.xf = XTranslate(0, 0.05f, -0.17f);
         AddBox(m, 0.18f, 0.1f, 0.34f);
         m.xf = XTranslate(0, 0.01f, 0.0f);
         AddBox(m, 0.1f, 0.06f, 0.06f);
+        m.xf = XRotZ(90) * XTranslate(-0.05f, 0.05f, -0.15f);
+        AddCylinder(m, 0.03f, 0, 0.2f, 10);
         m.mat = m.AddMaterial(Mat(0.1f, 0.1f, 0.1f));
-        m.xf = XRotX(90) * XTranslate(-0.02f, 0.05f, 0.0f);
-        AddCylinder(m, 0.025f, -0.02f, 0.02f, 8);
+        m.xf = XRotZ(90) * XTranslate(-0.25f, 0.05f, -0.15f);
+        AddCylinder(m, 0.035f, 0, 0.02f, 10);
         ok &= SaveMesh(root, d + "SprayTrigger.x", m);
     }
     // Right hand with the smoke bomb: the bomb stands at (0, -0.1, 0.4) of the hand.
