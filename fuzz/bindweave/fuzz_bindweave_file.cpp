@@ -28,6 +28,14 @@ std::string g_defaults;
 std::string g_home;  // the fuzzer's own folder: its corpus paths are relative
 std::string g_work;  // the tool's run folder
 
+void RemoveWork() {
+    std::string data = g_work + "/Data";
+    unlink((data + "/Bindweave.dat").c_str());
+    unlink((data + "/Bindweave.dat.tmp").c_str());
+    rmdir(data.c_str());
+    rmdir(g_work.c_str());
+}
+
 }  // namespace
 
 // The font library keeps its caches until exit; they are not this code's.
@@ -40,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!getcwd(home, sizeof(home)) || !mkdtemp(dir)) abort();
         g_home = home;
         g_work = dir;
+        atexit(RemoveWork);
         if (chdir(dir) != 0 || mkdir("Data", 0755) != 0) abort();
         // The defaults, as the tool writes them for a missing file.
         pfmfc::ScriptReset();
