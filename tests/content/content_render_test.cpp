@@ -462,6 +462,62 @@ TEST_F(ContentDevice, BackdropsStayOutsideThePlayAndInsideTheFarPlane)
     MeshRelease(&bills);
 }
 
+// The box of every placed object covers its mesh (both use the same scale, rotation and
+// translation, so it is enough that the mesh lies within the unscaled box).
+TEST_F(ContentDevice, EveryPlacedBoxCoversItsMesh)
+{
+    struct StageFiles {
+        const char* file;
+        short count;
+        const char* folder;
+        std::vector<const char*> meshes;
+    };
+    const std::vector<StageFiles> stages = {
+        {"Data/Stage01.dat", 25, "Model/Stage1/", {"Ground", "Ceiling", "Wall", "WoodBox", "BigBox"}},
+        {"Data/Stage02.dat", 49, "Model/Stage2/",
+         {"Ground1", "Ground2", "Ceiling", "Wall", "Dan", "DanGround", "DanWallX", "DanWallZ", "BookShelfs", "Table",
+          "TargetBook"}},
+        {"Data/Stage03.dat", 71, "Model/Stage3/",
+         {"Door_Start", "Door_End", "FloorGround", "FloorCeiling", "FloorCeiling_Wall", "FloorWall_Front",
+          "FloorWall_Right", "FloorWall_Left", "FloorWall_Door", "Dan", "DanGround", "DanWall_Front", "DanWall_In",
+          "DanWall_Out", "TopGround", "TopWallFront", "TopWallBack", "TopWallSide"}},
+    };
+    for (const StageFiles& sf : stages) {
+        SCOPED_TRACE(sf.file);
+        std::vector<OBJECT_DATA> objs(sf.count);
+        ASSERT_TRUE(ObjectDataLoad(sf.file, objs.data(), sf.count));
+        std::vector<D3DXVECTOR3> lo(sf.meshes.size()), hi(sf.meshes.size());
+        for (size_t i = 0; i < sf.meshes.size(); i++) {
+            MESH_DATA m = {};
+            MeshLoad(&m, (std::string(sf.folder) + sf.meshes[i] + ".x").c_str());
+            ASSERT_TRUE(Bounds(m, &lo[i], &hi[i])) << sf.meshes[i];
+            MeshRelease(&m);
+        }
+        for (short i = 0; i < sf.count; i++) {
+            const OBJECT_DATA& o = objs[i];
+            SCOPED_TRACE(i);
+            ASSERT_GE(o.meshIndex, 0);
+            ASSERT_LT(o.meshIndex, (short)sf.meshes.size());
+            const float e = 0.01f;
+            EXPECT_GE(lo[o.meshIndex].x, -o.size.x / 2 - e);
+            EXPECT_GE(lo[o.meshIndex].y, -o.size.y / 2 - e);
+            EXPECT_GE(lo[o.meshIndex].z, -o.size.z / 2 - e);
+            EXPECT_LE(hi[o.meshIndex].x, o.size.x / 2 + e);
+            EXPECT_LE(hi[o.meshIndex].y, o.size.y / 2 + e);
+            EXPECT_LE(hi[o.meshIndex].z, o.size.z / 2 + e);
+        }
+    }
+    // The book's pick-up box is 2.5 x 0.5 x 4 about its origin.
+    MESH_DATA book = {};
+    MeshLoad(&book, "Model/Stage2/TargetBook.x");
+    D3DXVECTOR3 blo, bhi;
+    ASSERT_TRUE(Bounds(book, &blo, &bhi));
+    EXPECT_NEAR(bhi.x - blo.x, 2.5f, 0.01f);
+    EXPECT_NEAR(bhi.y - blo.y, 0.5f, 0.01f);
+    EXPECT_NEAR(bhi.z - blo.z, 4.0f, 0.01f);
+    MeshRelease(&book);
+}
+
 // Lowest and highest camera-space y of the mesh's vertices under the matrix.
 void YRange(MESH_DATA& m, const D3DXMATRIX& w, float* lo, float* hi)
 {
