@@ -668,7 +668,9 @@ TEST_F(ContentDevice, StagesDrawnFromTheirStartsAndFromAbove)
             MeshLoad(&meshes[i], sv.meshes[i]);
         }
         for (int v = 0; v < 2; v++) {
-            D3DXVECTOR3 eye = v == 0 ? sv.start : D3DXVECTOR3(300, 600, -600), at = v == 0 ? sv.look : D3DXVECTOR3(0, 0, 0);
+            // Stage 3's overview looks from the yard side, where the ramps climb.
+            D3DXVECTOR3 over = s == 2 ? D3DXVECTOR3(500, 700, 900) : D3DXVECTOR3(300, 600, -600);
+            D3DXVECTOR3 eye = v == 0 ? sv.start : over, at = v == 0 ? sv.look : D3DXVECTOR3(0, 100, 0);
             D3DXVECTOR3 up(0, 1, 0);
             D3DXMATRIX view, proj;
             D3DXMatrixLookAtLH(&view, &eye, &at, &up);
