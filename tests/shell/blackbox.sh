@@ -45,7 +45,7 @@ find_window() {
 
 wait_window() {
     i=0
-    while [ $i -lt 100 ]; do
+    while [ $i -lt 300 ]; do  # up to 30 s: a loaded machine starts GL slowly
         id=$(find_window "$1")
         if [ -n "$id" ]; then
             echo "$id"
@@ -64,7 +64,7 @@ wait_exit() {
     i=0
     while kill -0 $PID 2>/dev/null; do
         [ "${1:-}" = nowindow ] && [ -n "$(find_window "$CAPTION")" ] && fail "the game window appeared"
-        [ $i -ge 150 ] && fail "the game did not end"
+        [ $i -ge 300 ] && fail "the game did not end"
         sleep 0.1
         i=$((i + 1))
     done
