@@ -231,12 +231,14 @@ bool Device::Init() {
     selfPaced_ = true;
     if (PacingEnabled() && SDL_GL_SetSwapInterval(1) == 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The first swaps may only fill a queue; time the later ones.
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 6; ++i) {
+            if (i == 2) start = std::chrono::steady_clock::now();
             glClear(GL_COLOR_BUFFER_BIT);
             SDL_GL_SwapWindow(window_);
         }
-        auto each = (std::chrono::steady_clock::now() - start) / 3;
+        auto each = (std::chrono::steady_clock::now() - start) / 4;
         selfPaced_ = each < period_ / 2;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     } else {
