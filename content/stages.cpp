@@ -143,10 +143,12 @@ std::vector<StageObject> Stage2()
     L.Box(S2_SHELF, -110, 70, -270, 120, 140, 30, 180);
     L.Box(S2_SHELF, 110, 70, 270, 120, 140, 30, 0);
     L.Box(S2_SHELF, 110, 70, 240, 120, 140, 30, 180);
-    // The table: its top at 60 under the book at (0, -180).
-    L.Box(S2_TABLE, 0, 30, -180, 80, 60, 50);
-    // A plank from the floor up to the table's edge.
-    L.Slope(S2_DAN, false, V3(0, 0, 45), V3(0, 60, -155), 40, 6);
+    // The desk: its top at 60 under the book at (0, -180), narrow enough that the book is
+    // within arm's reach (15 from the eye) of someone standing on the stand beside it.
+    L.Box(S2_TABLE, 0, 30, -180, 80, 60, 24);
+    // A stand against the desk's front, its top 14 below the desk's, and a plank up to it.
+    L.Span(S2_DANGROUND, -30, 30, 0, 46, -168, -128);
+    L.Slope(S2_DAN, false, V3(0, 0, 30), V3(0, 46, -128), 40, 6);
     // A low stage in the north-west corner, reached by a short plank.
     L.Span(S2_DANGROUND, -250, -100, 0, 20, 250, 400);
     L.Span(S2_DANWALLX, -250, -100, 0, 20, 248, 250);
@@ -175,7 +177,6 @@ std::vector<StageObject> Stage2()
     L.Box(S2_TABLE, 130, 15, 100, 40, 30, 30);
     L.Box(S2_TABLE, -60, 15, 300, 40, 30, 30, 90);
     L.Span(S2_DANGROUND, -150, -120, 0, 2.5f, -200, -170);
-    L.Span(S2_DANGROUND, 90, 120, 0, 2.5f, -120, -90);
     return L.objs;
 }
 
@@ -412,7 +413,7 @@ std::vector<EnemyRecord> EnemyLayout(int stage)
         p.Add(1, 1, 150, 0, 250, 120, kScale[1], kLife[1]);
         p.Add(0, 1, 100, 0, -100, -45, kScale[0], kLife[0]);
         p.Add(2, 1, -170, 20, 320, 90, kScale[2], kLife[2]);  // on the low stage
-        p.Add(0, 1, 0, 60, -195, 0, kScale[0], kLife[0]);      // on the table
+        p.Add(0, 1, 25, 60, -180, 90, kScale[0], kLife[0]);    // on the desk
         // Slots 5-29: the reinforcements that come when the book is taken, all over the room
         // but away from the start corner.
         const float spots[25][2] = {{-50, 350},  {50, 330},  {150, 330}, {-180, 200}, {-20, 260},
