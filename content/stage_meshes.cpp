@@ -65,7 +65,7 @@ Mesh Door(const std::string& tex)
     Mesh m;
     m.mat = m.AddMaterial(Mat(1, 1, 1, tex, 0.3f, 20));
     float face[4] = {0, 0, 1, 1}, edge[4] = {0.02f, 0.02f, 0.06f, 0.06f};
-    // Faces ±z carry the picture; AddBoxFaces gives all sides the same region, so build by parts.
+    // The picture on the faces and the narrow sides alike; the top and bottom take a plain strip of it.
     AddBoxFaces(m, 27, 51, 3, edge, edge, face);
     return m;
 }

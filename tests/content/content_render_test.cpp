@@ -311,7 +311,7 @@ D3DXMATRIX Tr(float x, float y, float z)
     return m;
 }
 
-struct Part {
+struct Piece {
     const char* mesh;
     D3DXMATRIX world;  // in camera space
 };
@@ -345,7 +345,7 @@ TEST_F(ContentDevice, HandsSitInFrontOfTheCameraInEveryPose)
     D3DXMATRIX bomb = Ypr(0, -15, 0) * Tr(1, -1, 2), candle = Ypr(0, -15, 0) * Tr(1, -1, 2);
     D3DXMATRIX lidOpen;
     D3DXMatrixRotationZ(&lidOpen, 90 * 0.01745329238474369f);
-    const std::vector<std::vector<Part>> poses = {
+    const std::vector<std::vector<Piece>> poses = {
         {{"Model/Weapon/LHand0.x", lighter}, {"Model/Weapon/LighterBody.x", lighterBody},
          {"Model/Weapon/LighterHead.x", Tr(-0.2f, 0.2f, 0) * lighterBody},
          {"Model/Weapon/RHand0.x", stick}, {"Model/Weapon/Stick.x", Tr(0, 2, 0) * stick}},
@@ -383,7 +383,7 @@ TEST_F(ContentDevice, HandsSitInFrontOfTheCameraInEveryPose)
         d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
         d->BeginScene();
         std::vector<MESH_DATA> loaded;
-        for (const Part& p : poses[k]) {
+        for (const Piece& p : poses[k]) {
             SCOPED_TRACE(p.mesh);
             MESH_DATA m = {};
             MeshLoad(&m, p.mesh);
