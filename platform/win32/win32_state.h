@@ -13,6 +13,7 @@ struct Win32Window {
     SDL_Window* sdl = nullptr;
     WNDPROC proc = nullptr;
     HCURSOR classCursor = nullptr;
+    int iconId = 0;  // resource icon shown on the window, 0 for none
     // Outer rectangle in the fixed frame convention: the client area starts
     // at (x + 8, y + 29) and the outer size is the client size + (16, 37).
     int x = 0, y = 0, cx = 0, cy = 0;

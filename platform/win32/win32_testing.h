@@ -13,6 +13,7 @@
 // windows destroyed. Call between tests that create windows.
 void Win32TestReset();
 int Win32TestWindowCount();  // windows created and not destroyed
+int Win32TestWindowIcon(HWND hwnd);  // resource id of the icon shown, 0 for none
 
 // ---- message boxes ----
 struct Win32BoxRecord {

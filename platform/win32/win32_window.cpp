@@ -4,7 +4,16 @@
 #include <SDL.h>
 #include <strings.h>
 
+// Icons are small PNG files; a private copy of the decoder keeps this file
+// independent of the texture loader.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#include <stb_image.h>
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +28,7 @@ struct WindowClass {
     std::string name;
     WNDPROC proc;
     HCURSOR cursor;
+    HICON icon;
 };
 
 std::vector<WindowClass> g_classes;
@@ -32,7 +42,27 @@ HICON__ g_icon;
 HBRUSH__ g_brushes[6];
 HINSTANCE__ g_module;
 
+std::vector<std::unique_ptr<HICON__>> g_resourceIcons;  // id held in the handle's record
+
 HWND ToHandle(Win32Window* w) { return reinterpret_cast<HWND>(w); }
+
+// Shows a resource icon on the window; gives the id shown, or 0 when the
+// class has none or its image cannot be read (the desktop's default stays).
+int SetClassIcon(SDL_Window* sdl, HICON icon) {
+    if (!icon || icon == &g_icon || icon->unused <= 0) return 0;
+    const std::string path = "Icon/" + std::to_string(icon->unused) + ".png";
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels) return 0;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(sdl, surface);
+        SDL_FreeSurface(surface);
+    }
+    stbi_image_free(pixels);
+    return surface ? icon->unused : 0;
+}
 
 }  // namespace
 
@@ -110,6 +140,11 @@ void Win32DestroyAllWindows() {
     g_focus = nullptr;
 }
 
+int Win32TestWindowIcon(HWND hwnd) {
+    Win32Window* w = Win32FindWindow(hwnd);
+    return w ? w->iconId : 0;
+}
+
 int Win32TestWindowCount() {
     int n = 0;
     for (Win32Window* w : g_windows)
@@ -164,7 +199,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
     for (WindowClass& c : g_classes) {
         if (strcasecmp(c.name.c_str(), wc->lpszClassName) == 0) return 0;  // already registered
     }
-    g_classes.push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hCursor});
+    g_classes.push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hCursor, wc->hIcon});
     return (ATOM)(0xC000 + g_classes.size());
 }
 
@@ -196,6 +231,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     w->sdl = sdl;
     w->proc = cls->proc;
     w->classCursor = cls->cursor;
+    w->iconId = SetClassIcon(sdl, cls->icon);
     w->x = x;
     w->y = y;
     w->cx = width;
@@ -359,7 +395,17 @@ int GetSystemMetrics(int index) {
 
 HINSTANCE GetModuleHandleA(LPCSTR) { return &g_module; }
 
-HICON LoadIconA(HINSTANCE, LPCSTR) { return &g_icon; }
+// A numbered icon resource is the image "Icon/<id>.png" of the run folder;
+// a named one (the system icons) is a plain handle.
+HICON LoadIconA(HINSTANCE, LPCSTR name) {
+    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    if (id == 0 || id > 0xffff) return &g_icon;
+    for (auto& icon : g_resourceIcons)
+        if (icon->unused == (int)id) return icon.get();
+    g_resourceIcons.push_back(std::make_unique<HICON__>());
+    g_resourceIcons.back()->unused = (int)id;
+    return g_resourceIcons.back().get();
+}
 
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
     return name == IDC_ARROW ? &g_arrowCursor : &g_otherCursor;

@@ -1,5 +1,9 @@
 #include "win32_fixture.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 TEST_F(WindowTest, CreatesAHiddenOpenGlSdlWindowWithTheCaption) {
     HWND hwnd = CreateWindowExA(0, "Recording Window", "Skitterbane [Ver 1.02a]", WS_OVERLAPPEDWINDOW, 100, 50,
                                 640, 480, nullptr, nullptr, nullptr, nullptr);
@@ -164,5 +168,39 @@ TEST(Win32Picture, KeepsTheAspectAndCentres) {
         EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
         EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
         EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(WindowTest, ClassIconResourceComesFromTheRunFolder) {
+    Win32TestTempDir dir;
+    ASSERT_EQ(mkdir("Icon", 0755), 0);
+    // A 2x2 opaque PNG, written as the content step writes icons.
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a,
+        0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00,
+        0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd, 0x8b, 0x5f, 0x14, 0xd4, 0x00, 0x00, 0x00,
+        0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    FILE* f = fopen("Icon/101.png", "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(png, 1, sizeof png, f);
+    fclose(f);
+
+    struct Case { const char* className; int id; int shown; };
+    const Case cases[] = {{"Icon 101 Window", 101, 101},   // the file is there
+                          {"Icon 102 Window", 102, 0}};    // no such file: the default stays
+    for (const Case& c : cases) {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(c.id));
+        wc.lpszClassName = c.className;
+        ASSERT_NE(RegisterClassExA(&wc), 0);
+        EXPECT_EQ(wc.hIcon, LoadIconA(nullptr, MAKEINTRESOURCEA(c.id))) << "one handle per resource";
+        HWND hwnd = CreateWindowExA(0, c.className, "Test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(Win32TestWindowIcon(hwnd), c.shown) << c.className;
+        DestroyWindow(hwnd);
     }
 }
