@@ -1,5 +1,6 @@
 // The Direct3D object: display mode and device creation on the game's SDL
 // window; and the switches for tests.
+#include "com_refcount.h"
 #include "d3d9_device.h"
 #include "d3d9_testing.h"
 
@@ -20,18 +21,12 @@ namespace {
 
 bool g_pacing = true;
 
-class Direct3D final : public IDirect3D9 {
+class Direct3D final : public PfRefCounted<IDirect3D9> {
 public:
     Direct3D() { videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
     HRESULT QueryInterface(REFIID, void** out) override {
         if (out) *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
     UINT GetAdapterCount() override { return 1; }
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
@@ -88,7 +83,6 @@ private:
     ~Direct3D() override {
         if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    ULONG refs_ = 1;
     bool videoReady_ = false;
 };
 

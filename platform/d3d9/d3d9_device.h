@@ -1,6 +1,7 @@
 // The device's private layout, shared by the files of this folder.
 #pragma once
 
+#include "com_refcount.h"
 #include "d3d9_internal.h"
 
 #include <chrono>
@@ -35,12 +36,10 @@ struct ProgramUniforms {
 // Compiles and links the program; 0 on failure.
 GLuint BuildFixedFunctionProgram(ProgramUniforms* uniforms);
 
-class Texture final : public IDirect3DTexture9 {
+class Texture final : public PfRefCounted<IDirect3DTexture9> {
 public:
     Texture(Device* device, UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool);
     HRESULT QueryInterface(REFIID, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return levels_; }
@@ -56,7 +55,6 @@ public:
 private:
     ~Texture() override;
     Device* device_;
-    ULONG refs_ = 1;
     GLuint name_ = 0;
     UINT width_, height_, levels_;
     D3DFORMAT format_;
@@ -64,12 +62,10 @@ private:
     std::vector<uint32_t> lockBuffer_;
 };
 
-class Surface final : public IDirect3DSurface9 {
+class Surface final : public PfRefCounted<IDirect3DSurface9> {
 public:
     explicit Surface(Device* device) : device_(device) {}
     HRESULT QueryInterface(REFIID, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
@@ -79,7 +75,6 @@ public:
 private:
     ~Surface() override = default;
     Device* device_;
-    ULONG refs_ = 1;
     std::vector<uint32_t> pixels_;
 };
 

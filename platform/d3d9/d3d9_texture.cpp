@@ -32,14 +32,6 @@ HRESULT Texture::QueryInterface(REFIID, void** out) {
     return E_NOINTERFACE;
 }
 
-ULONG Texture::AddRef() { return ++refs_; }
-
-ULONG Texture::Release() {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT Texture::GetDevice(IDirect3DDevice9** device) {
     if (!device) return D3DERR_INVALIDCALL;
     device_->AddRef();
@@ -115,14 +107,6 @@ void TextureSize(IDirect3DBaseTexture9* texture, UINT* width, UINT* height) {
 HRESULT Surface::QueryInterface(REFIID, void** out) {
     if (out) *out = nullptr;
     return E_NOINTERFACE;
-}
-
-ULONG Surface::AddRef() { return ++refs_; }
-
-ULONG Surface::Release() {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
 }
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** device) {

@@ -1,5 +1,6 @@
 // .x meshes through Assimp, flattened to one vertex and index list with one
 // subset per material; and the plain memory buffer D3DX hands results in.
+#include "com_refcount.h"
 #include "d3dx9.h"
 
 #include <d3d9_internal.h>
@@ -13,25 +14,18 @@
 
 namespace {
 
-class Buffer final : public ID3DXBuffer {
+class Buffer final : public PfRefCounted<ID3DXBuffer> {
 public:
     explicit Buffer(DWORD size) : data_(size ? size : 1) {}
     HRESULT QueryInterface(REFIID, void** out) override {
         if (out) *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     void* GetBufferPointer() override { return data_.data(); }
     DWORD GetBufferSize() override { return (DWORD)data_.size(); }
 
 private:
     ~Buffer() override = default;
-    ULONG refs_ = 1;
     std::vector<uint8_t> data_;
 };
 
@@ -42,7 +36,7 @@ struct MeshVertex {
 };
 constexpr DWORD kMeshFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
-class Mesh final : public ID3DXMesh {
+class Mesh final : public PfRefCounted<ID3DXMesh> {
 public:
     Mesh(IDirect3DDevice9* device, DWORD options) : device_(device), options_(options | D3DXMESH_32BIT) {
         device_->AddRef();
@@ -58,12 +52,6 @@ public:
     HRESULT QueryInterface(REFIID, void** out) override {
         if (out) *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
     HRESULT DrawSubset(DWORD attribId) override {
         for (const D3DXATTRIBUTERANGE& r : table_) {
@@ -111,7 +99,6 @@ private:
     }
     IDirect3DDevice9* device_;
     DWORD options_;
-    ULONG refs_ = 1;
     std::vector<MeshVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<D3DXATTRIBUTERANGE> table_;

@@ -1,5 +1,6 @@
 // The screen-space sprite: each Draw is one textured quad in back-buffer
 // pixels, drawn at once through the device with the sprite's own states.
+#include "com_refcount.h"
 #include "d3dx9.h"
 
 #include <d3d9_internal.h>
@@ -59,7 +60,7 @@ constexpr size_t kRenderCount = sizeof kRenderStates / sizeof kRenderStates[0];
 constexpr size_t kStageCount = sizeof kStageStates / sizeof kStageStates[0];
 constexpr size_t kSamplerCount = sizeof kSamplerStates / sizeof kSamplerStates[0];
 
-class Sprite final : public ID3DXSprite {
+class Sprite final : public PfRefCounted<ID3DXSprite> {
 public:
     explicit Sprite(IDirect3DDevice9* device) : device_(device) {
         device_->AddRef();
@@ -68,12 +69,6 @@ public:
     HRESULT QueryInterface(REFIID, void** out) override {
         if (out) *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
     HRESULT GetDevice(LPDIRECT3DDEVICE9* device) override {
         if (!device) return D3DERR_INVALIDCALL;
@@ -187,7 +182,6 @@ private:
         device_->Release();
     }
     IDirect3DDevice9* device_;
-    ULONG refs_ = 1;
     D3DXMATRIX transform_;
     bool begun_ = false;
     DWORD flags_ = 0;

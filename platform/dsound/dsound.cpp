@@ -18,6 +18,7 @@
 // rolloff of 0, so they are never attenuated, and play as stereo at full
 // level in both channels (a mono one too), their pan applied to the samples.
 #define AL_ALEXT_PROTOTYPES
+#include "com_refcount.h"
 #include "dsound.h"
 #include "dsound_testing.h"
 
@@ -136,7 +137,7 @@ private:
     SecondaryBuffer* owner_;
 };
 
-class SecondaryBuffer final : public IDirectSoundBuffer8 {
+class SecondaryBuffer final : public PfRefCounted<IDirectSoundBuffer8> {
 public:
     SecondaryBuffer(std::shared_ptr<SoundDevice> dev, std::shared_ptr<SampleData> data,
                     DWORD flags)
@@ -206,12 +207,6 @@ public:
         }
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     // IDirectSoundBuffer
@@ -513,7 +508,6 @@ private:
         return DS_OK;
     }
 
-    ULONG refs_ = 1;
     std::shared_ptr<SoundDevice> dev_;
     std::shared_ptr<SampleData> data_;
     DWORD flags_;
@@ -634,7 +628,7 @@ private:
 };
 
 // The primary buffer: the output's format and volume, and the listener.
-class PrimaryBuffer final : public IDirectSoundBuffer8 {
+class PrimaryBuffer final : public PfRefCounted<IDirectSoundBuffer8> {
 public:
     PrimaryBuffer(std::shared_ptr<SoundDevice> dev, DWORD flags)
         : dev_(std::move(dev)), flags_(flags), listener_(this, dev_.get()) {
@@ -660,12 +654,6 @@ public:
         }
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override {
@@ -737,7 +725,6 @@ public:
     HRESULT Restore() override { return DS_OK; }
 
 private:
-    ULONG refs_ = 1;
     std::shared_ptr<SoundDevice> dev_;
     DWORD flags_;
     WAVEFORMATEX format_{};
@@ -746,7 +733,7 @@ private:
     Listener listener_;
 };
 
-class SoundObject final : public IDirectSound8 {
+class SoundObject final : public PfRefCounted<IDirectSound8> {
 public:
     explicit SoundObject(std::shared_ptr<SoundDevice> dev) : dev_(std::move(dev)) {}
 
@@ -757,12 +744,6 @@ public:
         *out = static_cast<IDirectSound8*>(this);
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer,
@@ -823,7 +804,6 @@ public:
     SoundDevice& Device() { return *dev_; }
 
 private:
-    ULONG refs_ = 1;
     std::shared_ptr<SoundDevice> dev_;
 };
 
