@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content_manifest.h"
 #include "content_check_util.h"
 
 namespace {
@@ -75,40 +76,9 @@ TEST(ContentFiles, VeilTexelIsWhite)
     EXPECT_EQ(im.rgba[2], 255);
 }
 
-std::vector<std::string> AllMeshes()
-{
-    std::vector<std::string> m;
-    const char* weapon[] = {"RHand0", "RHand1Body", "RHand1Finger", "RHand2", "RHand3", "Stick", "SprayBody",
-                            "SprayTrigger", "SmokeBomb", "Candle", "LHand0", "LHand1", "LighterHead", "LighterBody",
-                            "FlashLight"};
-    for (const char* w : weapon)
-        m.push_back(std::string("Model/Weapon/") + w + ".x");
-    const char* kinds[] = {"Male", "Female", "Special", "Boss"};
-    const char* parts[] = {"GokiBody", "GokiFeelerR", "GokiFeelerL", "GokiFrontLegR", "GokiFrontLegL", "GokiBackLegR",
-                           "GokiBackLegL", "GokiWing"};
-    for (const char* k : kinds)
-        for (const char* p : parts)
-            m.push_back(std::string("Model/Enemy/") + k + "/" + p + ".x");
-    m.push_back("Model/Enemy/Global/GokiEgg.x");
-    const char* s1[] = {"Ground", "Ceiling", "Wall", "WoodBox", "BigBox", "Sky", "Light", "BigBoxFrame"};
-    for (const char* s : s1)
-        m.push_back(std::string("Model/Stage1/") + s + ".x");
-    const char* s2[] = {"Ground1", "Ground2", "Ceiling", "Wall", "Dan", "DanGround", "DanWallX", "DanWallZ",
-                        "BookShelfs", "Table", "TargetBook"};
-    for (const char* s : s2)
-        m.push_back(std::string("Model/Stage2/") + s + ".x");
-    const char* s3[] = {"Door_Start", "Door_End", "FloorGround", "FloorCeiling", "FloorCeiling_Wall",
-                        "FloorWall_Front", "FloorWall_Right", "FloorWall_Left", "FloorWall_Door", "Dan",
-                        "DanGround", "DanWall_Front", "DanWall_In", "DanWall_Out", "TopGround", "TopWallFront",
-                        "TopWallBack", "TopWallSide", "Sky", "Bills"};
-    for (const char* s : s3)
-        m.push_back(std::string("Model/Stage3/") + s + ".x");
-    return m;
-}
-
 TEST(ContentFiles, MeshesAreTextXWithTheirTexturesPresent)
 {
-    std::vector<std::string> meshes = AllMeshes();
+    std::vector<std::string> meshes = ContentMeshes();
     EXPECT_EQ(meshes.size(), 15u + 33u + 8u + 11u + 20u);
     for (const std::string& path : meshes) {
         SCOPED_TRACE(path);
