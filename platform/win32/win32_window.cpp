@@ -4,12 +4,6 @@
 #include <SDL.h>
 #include <strings.h>
 
-// Icons are small PNG files; a private copy of the decoder keeps this file
-// independent of the texture loader.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO_WARNINGS
 #include <stb_image.h>
 
 #include <algorithm>
