@@ -15,8 +15,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build --output-on-failur
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPF_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$JOBS"
-mkdir -p build-asan/run/Data
-[ -x build-asan/content/content_gen ] && build-asan/content/content_gen build-asan/run
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-asan --output-on-failure -j"$JOBS" -LE nosan
 
