@@ -1,7 +1,6 @@
-// Stand-in scenes until the loading, title and game scenes exist: each clears
-// the screen in its own colour and follows the scene flow, so the program
-// starts, shows its window, loops and quits. Title: Enter starts a mission,
-// Esc quits. Game: Esc goes back to the title. Loading screens last 30 frames.
+// Stand-in loading and game scenes until the real ones exist: each clears
+// the screen in its own colour and follows the scene flow. Game: Esc goes back
+// to the title. Loading screens last 30 frames.
 #include <windows.h>
 
 #include "app.h"
@@ -42,15 +41,6 @@ short LoadingFrame(short scene) {
 }
 
 void LoadingRelease() {}
-
-short TitleFrame() {
-    StandinDraw(D3DCOLOR_XRGB(0x30, 0x50, 0x90));
-    if (StandinKeyHit(VK_ESCAPE)) return SCENE_QUIT;
-    if (StandinKeyHit(VK_RETURN)) return TitleRelease();
-    return SCENE_TITLE;
-}
-
-short TitleRelease() { return SCENE_GAME_LOAD_INIT; }
 
 short GameFrame() {
     StandinDraw(D3DCOLOR_XRGB(0x40, 0x80, 0x40));
