@@ -10,4 +10,3 @@ short EnemyUpdate(IDirectSoundBuffer8**, IDirectSound3DBuffer8**, IDirectSoundBu
                   OBJECT_DATA*, unsigned short, float, float) {
     return 0;
 }
-void EnemyDraw() {}
