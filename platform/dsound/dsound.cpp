@@ -766,15 +766,18 @@ public:
         if (!desc->lpwfxFormat || !ValidPcm(*desc->lpwfxFormat)) return DSERR_BADFORMAT;
         const WAVEFORMATEX& format = *desc->lpwfxFormat;
         if ((desc->dwFlags & DSBCAPS_CTRL3D) && format.nChannels != 1) return DSERR_INVALIDPARAM;
-        DWORD bytes = desc->dwBufferBytes - desc->dwBufferBytes % format.nBlockAlign;
-        if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX || bytes == 0)
+        if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX)
             return DSERR_INVALIDPARAM;
+        // A size that is not whole frames grows to the next frame, so a Lock
+        // of the size asked for still fits.
+        DWORD bytes = desc->dwBufferBytes + (format.nBlockAlign - desc->dwBufferBytes % format.nBlockAlign) %
+                                                format.nBlockAlign;
 
         auto data = std::make_shared<SampleData>();
         data->dev = dev_;
         data->format = format;
         data->format.cbSize = 0;
-        data->bytes.assign(bytes, 0);
+        data->bytes.assign(bytes, format.wBitsPerSample == 8 ? 0x80 : 0);  // silence of the format
         if (!SecondaryBuffer::Upload(*data)) return DSERR_OUTOFMEMORY;
         auto* made = new SecondaryBuffer(dev_, data, desc->dwFlags);
         if (!made->Init()) {

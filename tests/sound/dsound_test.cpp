@@ -286,6 +286,40 @@ TEST_F(DirectSoundTest, LockGivesOneZeroedRegionForTheWholeBuffer) {
     EXPECT_EQ(DS_OK, b->Restore());
 }
 
+TEST_F(DirectSoundTest, SizeThatIsNotWholeFramesGrowsToTheNextFrame) {
+    struct Case {
+        WORD channels, bits;
+        DWORD asked, made;
+        BYTE silence;
+    } cases[] = {
+        {1, 16, 12001, 12002, 0x00}, {2, 16, 12001, 12004, 0x00}, {2, 16, 12003, 12004, 0x00},
+        {2, 16, 5, 8, 0x00},         {2, 8, 401, 402, 0x80},      {1, 16, 400, 400, 0x00},
+    };
+    for (const Case& c : cases) {
+        WAVEFORMATEX f = Pcm16(c.channels);
+        f.wBitsPerSample = c.bits;
+        f.nBlockAlign = (WORD)(c.channels * c.bits / 8);
+        f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
+        DSBUFFERDESC d{};
+        d.dwSize = 36;
+        d.dwBufferBytes = c.asked;
+        d.lpwfxFormat = &f;
+        LPDIRECTSOUNDBUFFER b = nullptr;
+        ASSERT_EQ(DS_OK, ds->CreateSoundBuffer(&d, &b, nullptr)) << c.asked;
+        owned.push_back(b);
+        // The size asked for can be locked, as a loader does with a chunk's size.
+        void* p = nullptr;
+        DWORD n = 0;
+        ASSERT_EQ(DS_OK, b->Lock(0, c.asked, &p, &n, nullptr, nullptr, 0)) << c.asked;
+        EXPECT_EQ(c.asked, n);
+        b->Unlock(p, n, nullptr, 0);
+        ASSERT_EQ(DS_OK, b->Lock(0, 0, &p, &n, nullptr, nullptr, DSBLOCK_ENTIREBUFFER));
+        EXPECT_EQ(c.made, n) << c.asked;
+        EXPECT_EQ(c.silence, static_cast<BYTE*>(p)[n - 1]) << c.asked;
+        b->Unlock(p, n, nullptr, 0);
+    }
+}
+
 TEST_F(DirectSoundTest, DescriptionsAndFormatsThatAreRefused) {
     struct Case {
         const char* what;

@@ -241,6 +241,35 @@ TEST_F(SoundLoadTest, NoSoundObjectLeavesNull) {
     EXPECT_EQ(nullptr, b);
 }
 
+// A chunk that ends inside a frame (written by a careless tool) still plays.
+TEST_F(SoundLoadTest, DataThatIsNotWholeFramesLoadsAndPlays) {
+    struct Case {
+        uint16_t channels;
+        size_t bytes;
+        bool threeD;
+    } cases[] = {{1, 12001, false}, {1, 12001, true}, {2, 12001, false}, {2, 12003, false}, {2, 7, false}};
+    for (const Case& c : cases) {
+        riff::Bytes data(c.bytes);
+        for (size_t i = 0; i < c.bytes; ++i) data[i] = (i & 1) ? 0x20 : 0x00;  // 16-bit 0x2000
+        Write(Riff("WAVE", {Chunk("fmt ", Fmt(1, c.channels, 44100, 16)), Chunk("data", data)}));
+        IDirectSoundBuffer8* b = nullptr;
+        IDirectSound3DBuffer8* b3 = nullptr;
+        if (c.threeD) Sound3DLoad(&b, &b3, "t.wav");
+        else SoundLoad(&b, "t.wav");
+        ASSERT_NE(nullptr, b) << c.bytes;
+        riff::Bytes got = Contents(b);
+        size_t align = 2u * c.channels;
+        ASSERT_EQ((c.bytes + align - 1) / align * align, got.size()) << c.bytes;
+        EXPECT_EQ(data, riff::Bytes(got.begin(), got.begin() + (long)c.bytes)) << c.bytes;
+        b->Play(0, 0, 0);
+        std::vector<float> out(2 * 2);
+        DirectSoundTestRender(g_pDS, out.data(), 2);
+        EXPECT_GT(out[0], 0.1f) << c.bytes;  // 0x2000 is a quarter of full scale
+        if (b3) b3->Release();
+        b->Release();
+    }
+}
+
 TEST_F(SoundLoadTest, CutShortDataLeavesSilenceBehindIt) {
     struct Case {
         uint16_t bits;
