@@ -143,6 +143,18 @@ UINT FvfStride(DWORD fvf) {
     return size;
 }
 
+// A stage with no texture that reads one passes its input on unchanged
+// (the diffuse colour at stage 0), as Direct3D does.
+void StageWithoutTexture(DWORD* op, DWORD* arg1, DWORD* arg2) {
+    if (*op == D3DTOP_DISABLE) return;
+    bool reads1 = (*arg1 & D3DTA_SELECTMASK) == D3DTA_TEXTURE && *op != D3DTOP_SELECTARG2;
+    bool reads2 = (*arg2 & D3DTA_SELECTMASK) == D3DTA_TEXTURE && *op != D3DTOP_SELECTARG1;
+    if (!reads1 && !reads2 && *op != D3DTOP_BLENDTEXTUREALPHA) return;
+    *op = D3DTOP_SELECTARG1;
+    *arg1 = D3DTA_CURRENT;
+    *arg2 = D3DTA_CURRENT;
+}
+
 }  // namespace
 
 Device* AsDevice(IDirect3DDevice9* device) { return static_cast<Device*>(device); }
@@ -208,7 +220,9 @@ bool Device::Init() {
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
     glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib2f(3, 0.0f, 0.0f);
-    glFrontFace(GL_CW);  // Direct3D's front faces are clockwise on screen
+    // The frame is kept top row first (see the vertex shader), which mirrors
+    // Direct3D's clockwise front faces into GL's counter-clockwise ones.
+    glFrontFace(GL_CCW);
 
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
@@ -424,7 +438,8 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
         r.y = (dh - r.h) / 2;
 #endif
         int y = dh - (r.y + r.h);  // GL rows count from the bottom
-        glBlitFramebuffer(0, 0, width_, height_, r.x, y, r.x + r.w, y + r.h, GL_COLOR_BUFFER_BIT,
+        // The frame is stored top row first: the blit turns it upright.
+        glBlitFramebuffer(0, height_, width_, 0, r.x, y, r.x + r.w, y + r.h, GL_COLOR_BUFFER_BIT,
                           (r.w == (int)width_ && r.h == (int)height_) ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(window_);
@@ -507,10 +522,16 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         x2 = std::min<LONG>(x2, viewport_.X + viewport_.Width);
         y2 = std::min<LONG>(y2, viewport_.Y + viewport_.Height);
         if (x2 <= x1 || y2 <= y1) return;
-        glScissor(x1, (GLint)height_ - y2, x2 - x1, y2 - y1);
+        glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(bits);
     };
-    if (count == 0 || !rects) {
+    // No count with a list clears nothing; no list clears the viewport.
+    if (count == 0 && rects) {
+        glDisable(GL_SCISSOR_TEST);
+        dirty_ |= kDirtyFixed;
+        return D3D_OK;
+    }
+    if (!rects) {
         clearRect(viewport_.X, viewport_.Y, viewport_.X + viewport_.Width, viewport_.Y + viewport_.Height);
     } else {
         for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
@@ -524,7 +545,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     if (!matrix) return D3DERR_INVALIDCALL;
     if (state == D3DTS_WORLD) world_ = *matrix;
     else if (state == D3DTS_VIEW) { view_ = *matrix; dirty_ |= kDirtyLights; }
-    else if (state == D3DTS_PROJECTION) proj_ = *matrix;
+    else if (state == D3DTS_PROJECTION) { proj_ = *matrix; dirty_ |= kDirtyFog; }
     else return D3D_OK;  // texture transforms are not used
     dirty_ |= kDirtyTransform;
     return D3D_OK;
@@ -673,7 +694,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     // Bindings hold no reference (a texture holds one on the device, so
     // that would be a cycle); a texture unbinds itself when it goes.
     textures_[stage] = texture;
-    if (stage == 0) dirty_ |= kDirtyTexture;
+    if (stage == 0) dirty_ |= kDirtyTexture | kDirtyStage;
     return D3D_OK;
 }
 
@@ -788,13 +809,16 @@ void Device::ApplyTransforms() {
         // inverse = transpose(c) / det, so the inverse transpose is c / det.
         // Row-vector n * N maps to GLSL's column-major G * n with G = N^T,
         // which is what uploading N's rows as columns gives.
+        // A singular matrix (a zero scale) has no inverse; its cofactors
+        // still give the normals' directions, so those are used, normalised.
+        bool singular = det == 0.0;
         float n[9];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) n[i * 3 + j] = det != 0.0 ? (float)(c[i][j] / det) : 0.0f;
+            for (int j = 0; j < 3; ++j) n[i * 3 + j] = (float)(singular ? c[i][j] : c[i][j] / det);
         glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, n);
-        glUniform1i(u_.normalize, rs_[D3DRS_NORMALIZENORMALS] ? 1 : 0);
+        glUniform1i(u_.normalize, singular || rs_[D3DRS_NORMALIZENORMALS] ? 1 : 0);
     }
-    glUniform2f(u_.pixelOffset, 1.0f / viewport_.Width, -1.0f / viewport_.Height);
+    glUniform2f(u_.pixelOffset, 1.0f / viewport_.Width, 1.0f / viewport_.Height);
 }
 
 void Device::ApplyLights() {
@@ -861,12 +885,18 @@ void Device::ApplyMaterial() {
 
 void Device::ApplyStage() {
     const DWORD* s = tss_[0];
-    glUniform1i(u_.colorOp, (GLint)s[D3DTSS_COLOROP]);
-    glUniform1i(u_.colorArg1, (GLint)s[D3DTSS_COLORARG1]);
-    glUniform1i(u_.colorArg2, (GLint)s[D3DTSS_COLORARG2]);
-    glUniform1i(u_.alphaOp, (GLint)s[D3DTSS_ALPHAOP]);
-    glUniform1i(u_.alphaArg1, (GLint)s[D3DTSS_ALPHAARG1]);
-    glUniform1i(u_.alphaArg2, (GLint)s[D3DTSS_ALPHAARG2]);
+    DWORD colorOp = s[D3DTSS_COLOROP], colorArg1 = s[D3DTSS_COLORARG1], colorArg2 = s[D3DTSS_COLORARG2];
+    DWORD alphaOp = s[D3DTSS_ALPHAOP], alphaArg1 = s[D3DTSS_ALPHAARG1], alphaArg2 = s[D3DTSS_ALPHAARG2];
+    if (!textures_[0]) {
+        StageWithoutTexture(&colorOp, &colorArg1, &colorArg2);
+        StageWithoutTexture(&alphaOp, &alphaArg1, &alphaArg2);
+    }
+    glUniform1i(u_.colorOp, (GLint)colorOp);
+    glUniform1i(u_.colorArg1, (GLint)colorArg1);
+    glUniform1i(u_.colorArg2, (GLint)colorArg2);
+    glUniform1i(u_.alphaOp, (GLint)alphaOp);
+    glUniform1i(u_.alphaArg1, (GLint)alphaArg1);
+    glUniform1i(u_.alphaArg2, (GLint)alphaArg2);
     float tf[4];
     ColorToFloats(rs_[D3DRS_TEXTUREFACTOR], tf);
     glUniform4fv(u_.tfactor, 1, tf);
@@ -897,6 +927,15 @@ void Device::ApplyFog() {
     int mode = 0;
     if (rs_[D3DRS_FOGENABLE]) mode = rs_[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs_[D3DRS_FOGTABLEMODE] : rs_[D3DRS_FOGVERTEXMODE];
     glUniform1i(u_.fogMode, mode);
+    // Table fog reads the depth the rasteriser sees: w for a perspective
+    // projection, the projected z for an orthographic one. Vertex fog uses
+    // the view-space z.
+    int source = 0;
+    if (rs_[D3DRS_FOGTABLEMODE] != D3DFOG_NONE) {
+        bool orthographic = proj_._14 == 0.0f && proj_._24 == 0.0f && proj_._34 == 0.0f && proj_._44 == 1.0f;
+        source = orthographic ? 2 : 1;
+    }
+    glUniform1i(u_.fogSource, source);
     glUniform1f(u_.fogStart, AsFloat(rs_[D3DRS_FOGSTART]));
     glUniform1f(u_.fogEnd, AsFloat(rs_[D3DRS_FOGEND]));
     glUniform1f(u_.fogDensity, AsFloat(rs_[D3DRS_FOGDENSITY]));
@@ -910,8 +949,7 @@ void Device::ApplyState() {
     if (dirty_ & kDirtyFixed) ApplyFixedGl();
     if (dirty_ & kDirtyViewport) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(viewport_.X, (GLint)height_ - (GLint)(viewport_.Y + viewport_.Height), viewport_.Width,
-                   viewport_.Height);
+        glViewport(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
         glDepthRange(viewport_.MinZ, viewport_.MaxZ);
     }
     if (dirty_ & kDirtyTransform) ApplyTransforms();
@@ -1013,7 +1051,7 @@ void Device::ForgetTexture(IDirect3DBaseTexture9* texture) {
     for (int s = 0; s < kStages; ++s)
         if (textures_[s] == texture) {
             textures_[s] = nullptr;
-            if (s == 0) dirty_ |= kDirtyTexture;
+            if (s == 0) dirty_ |= kDirtyTexture | kDirtyStage;
         }
 }
 
@@ -1023,9 +1061,8 @@ void Device::ReadBack(std::vector<uint32_t>* pixels) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, raw.data());
-    pixels->resize(width_ * height_);
-    for (UINT y = 0; y < height_; ++y)
-        memcpy(&(*pixels)[y * width_], &raw[(height_ - 1 - y) * width_], width_ * 4);
+    // Stored top row first already.
+    pixels->swap(raw);
 }
 
 // ---- mesh storage ----------------------------------------------------------

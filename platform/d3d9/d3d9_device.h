@@ -29,7 +29,7 @@ struct ProgramUniforms {
     GLint numLights, lightType, lightPos, lightDir, lightDiffuse, lightAmbient, lightRange, lightAtten, lightSpot;
     GLint colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, tfactor;
     GLint alphaFunc, alphaRef;
-    GLint fogMode, fogStart, fogEnd, fogDensity, fogColor;
+    GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColor;
     GLint tex;
 };
 

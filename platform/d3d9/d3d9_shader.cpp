@@ -41,16 +41,16 @@ uniform vec4 uLightSpecular[8];
 uniform float uLightRange[8];
 uniform vec3 uLightAtten[8];
 uniform vec3 uLightSpot[8];   // cos(theta / 2), cos(phi / 2), falloff
+uniform int uFogSource;       // 0: view-space z, 1: clip-space w, 2: projected z
 
 out vec4 vDiffuse;
 out vec3 vSpecular;
 out vec2 vTex;
-out float vEyeZ;
+out float vFogZ;
 
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vec3 eye = (uWV * p).xyz;
-    vEyeZ = eye.z;
     if (uLighting) {
         vec3 n = uNormalMat * aNormal;
         if (uNormalize && dot(n, n) > 0.0) n = normalize(n);
@@ -101,7 +101,12 @@ void main() {
     }
     vTex = aTex;
     vec4 clip = uWVP * p;
+    vFogZ = uFogSource == 1 ? clip.w : (uFogSource == 2 ? clip.z / clip.w : eye.z);
+    // The frame is stored top row first, as Direct3D addresses it, so that
+    // the rasteriser's tie rule for edges through pixel centres (top-left)
+    // applies to the picture's rows as Direct3D's does; y is mirrored here.
     // Direct3D's pixel centres sit on whole coordinates, GL's on halves.
+    clip.y = -clip.y;
     clip.xy += uPixelOffset * clip.w;
     // Direct3D's depth runs 0..1 in clip space, GL's -1..1.
     clip.z = 2.0 * clip.z - clip.w;
@@ -113,7 +118,7 @@ const char* kFragmentSource = R"(#version 330 core
 in vec4 vDiffuse;
 in vec3 vSpecular;
 in vec2 vTex;
-in float vEyeZ;
+in float vFogZ;
 
 uniform sampler2D uTex;
 uniform int uColorOp;
@@ -184,7 +189,7 @@ void main() {
     // The specular colour is added after the texture stage.
     c.rgb = min(c.rgb + vSpecular, vec3(1.0));
     if (uFogMode != 0) {
-        float z = vEyeZ;
+        float z = vFogZ;
         float f;
         if (uFogMode == 3) f = uFogEnd > uFogStart ? (uFogEnd - z) / (uFogEnd - uFogStart) : (z < uFogEnd ? 1.0 : 0.0);
         else if (uFogMode == 1) f = exp(-uFogDensity * z);
@@ -275,6 +280,7 @@ GLuint BuildFixedFunctionProgram(ProgramUniforms* u) {
     u->alphaFunc = loc("uAlphaFunc");
     u->alphaRef = loc("uAlphaRef");
     u->fogMode = loc("uFogMode");
+    u->fogSource = loc("uFogSource");
     u->fogStart = loc("uFogStart");
     u->fogEnd = loc("uFogEnd");
     u->fogDensity = loc("uFogDensity");

@@ -132,7 +132,7 @@ public:
     HRESULT Draw(LPDIRECT3DTEXTURE9 texture, const RECT* srcRect, const D3DXVECTOR3* center,
                  const D3DXVECTOR3* position, D3DCOLOR color) override {
         if (!begun_) return D3DERR_INVALIDCALL;
-        if (!texture) return D3D_OK;
+        if (!texture) return D3DERR_INVALIDCALL;
         UINT tw = 1, th = 1;
         pfd3d::TextureSize(texture, &tw, &th);
         RECT r = srcRect ? *srcRect : RECT{0, 0, (LONG)tw, (LONG)th};
@@ -174,7 +174,11 @@ public:
         return D3D_OK;
     }
     HRESULT OnLostDevice() override { return D3D_OK; }
-    HRESULT OnResetDevice() override { return D3D_OK; }
+    // A reset closes a pass left open, giving the device its states back.
+    HRESULT OnResetDevice() override {
+        if (begun_) End();
+        return D3D_OK;
+    }
 
 private:
     ~Sprite() override {

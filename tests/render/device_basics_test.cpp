@@ -73,3 +73,18 @@ TEST_F(DeviceTest, ResetKeepsStatesAndTheFrameGoesOn) {
     ReadBack();
     EXPECT_EQ(Pixel(100, 100) & 0xffffff, 0x090909u);
 }
+
+TEST_F(DeviceTest, ClearWithCountZeroAndAListClearsNothing) {
+    ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(200, 0, 0), 1.0f, 0), D3D_OK);
+    const D3DRECT rects[1] = {{10, 10, 20, 20}};
+    EXPECT_EQ(dev_->Clear(0, rects, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 200, 0), 1.0f, 0), D3D_OK);
+    ReadBack();
+    EXPECT_EQ(Pixel(15, 15) & 0xffffff, 0xc80000u);
+    EXPECT_EQ(Pixel(300, 300) & 0xffffff, 0xc80000u);
+    EXPECT_EQ(dev_->Clear(1, rects, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 200), 1.0f, 0), D3D_OK);
+    ReadBack();
+    EXPECT_EQ(Pixel(10, 10) & 0xffffff, 0x0000c8u);
+    EXPECT_EQ(Pixel(19, 19) & 0xffffff, 0x0000c8u);
+    EXPECT_EQ(Pixel(20, 20) & 0xffffff, 0xc80000u);
+    EXPECT_EQ(Pixel(9, 15) & 0xffffff, 0xc80000u);
+}

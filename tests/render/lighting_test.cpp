@@ -169,3 +169,21 @@ TEST_F(LightingTest, SpecularOnlyWhenEnabledFromTheHalfwayVector) {
     dev_->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
     EXPECT_NEAR(DrawQuadCentre(40, 100), 255, 1.0f);
 }
+
+TEST_F(LightingTest, SingularWorldStillLit) {
+    // A thing flattened to nothing along z (as a just-hatched one may be)
+    // keeps normals along z: the straight-on light still reaches it fully.
+    ASSERT_EQ(dev_->LightEnable(0, TRUE), D3D_OK);
+    struct Case {
+        float sx, sy;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.sx << "," << c.sy);
+        D3DXMATRIX flat, move, world;
+        D3DXMatrixScaling(&flat, c.sx, c.sy, 0);
+        D3DXMatrixTranslation(&move, 0, 0, 30);
+        world = flat * move;
+        dev_->SetTransform(D3DTS_WORLD, &world);
+        EXPECT_NEAR(DrawQuadCentre(20, 15), 255.0f, 1.0f);
+    }
+}

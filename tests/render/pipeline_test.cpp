@@ -202,3 +202,68 @@ TEST_F(PipelineTest, PresentShowsTheFrameAndBackBufferSurfaceReadsIt) {
     EXPECT_EQ(dev_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     back->Release();
 }
+
+TEST_F(PipelineTest, TableFogDepthIsClipWOrProjectedZ) {
+    // Perspective: the clip-space w, which a projection scaled by 2 doubles
+    // without moving any pixel. Orthographic: the projected z (0..1).
+    D3DXMATRIX persp, persp2, ortho;
+    D3DXMatrixPerspectiveFovLH(&persp, 1.0471976f, 1.3333334f, 1.0f, 10000.0f);
+    persp2 = persp;
+    for (int i = 0; i < 16; ++i) ((float*)persp2)[i] *= 2.0f;
+    D3DXMatrixOrthoOffCenterLH(&ortho, -320, 320, -240, 240, 0, 1000);
+    dev_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    dev_->SetRenderState(D3DRS_FOGCOLOR, D3DCOLOR_XRGB(0, 0, 255));
+    dev_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    struct Case {
+        const D3DXMATRIX* proj;
+        float start, end, depth;
+        float fogFactor;  // 1: no fog
+    };
+    const Case cases[] = {{&persp, 100, 300, 150, 0.75f}, {&persp2, 200, 600, 150, 0.75f},
+                          {&persp2, 100, 300, 100, 0.5f},  {&ortho, 0.25f, 0.75f, 500, 0.5f},
+                          {&ortho, 0.25f, 0.75f, 100, 1},  {&ortho, 0.25f, 0.75f, 625, 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " depth " << c.depth);
+        dev_->SetTransform(D3DTS_PROJECTION, c.proj);
+        FogRange(c.start, c.end);
+        dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        Quad(-c.depth * 2, -c.depth * 2, c.depth * 2, c.depth * 2, c.depth, D3DCOLOR_XRGB(255, 0, 0));
+        ReadBack();
+        D3DCOLOR p = Pixel(320, 240);
+        EXPECT_NEAR(Red(p), 255 * c.fogFactor, 1.5f);
+        EXPECT_NEAR(Blue(p), 255 * (1 - c.fogFactor), 1.5f);
+    }
+}
+
+TEST_F(PipelineTest, TextureArgumentWithoutTextureIsTheDiffuse) {
+    // No texture on the stage: an op reading it passes the diffuse colour
+    // and alpha on, so a select of the texture shows the vertex colour and
+    // the alpha test sees the vertex alpha.
+    dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    dev_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    dev_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    dev_->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    Quad(-100, -50, 0, 50, 10, D3DCOLOR_ARGB(255, 40, 80, 120));
+    Quad(0, -50, 100, 50, 10, D3DCOLOR_ARGB(64, 255, 255, 255));  // fails the test
+    ReadBack();
+    EXPECT_EQ(Pixel(270, 240) & 0xffffff, 0x285078u);
+    EXPECT_EQ(Pixel(370, 240) & 0xffffff, 0u);
+}
+
+TEST_F(PipelineTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
+    // Edges on whole coordinates pass through pixel centres: the left and
+    // top edges take their pixels, the right and bottom ones do not.
+    D3DXMATRIX ortho;
+    D3DXMatrixOrthoOffCenterLH(&ortho, 0, 640, 480, 0, 0, 1);
+    dev_->SetTransform(D3DTS_PROJECTION, &ortho);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    Quad(10, 20, 13, 23, 0.5f, D3DCOLOR_XRGB(255, 255, 255));
+    ReadBack();
+    for (int y = 18; y <= 24; ++y)
+        for (int x = 8; x <= 15; ++x) {
+            bool inside = x >= 10 && x <= 12 && y >= 20 && y <= 22;
+            EXPECT_EQ(Red(Pixel(x, y)), inside ? 255 : 0) << x << "," << y;
+        }
+}

@@ -232,3 +232,21 @@ TEST_F(SpriteTextureTest, EndRestoresEveryStateBeginChanged) {
     sprite->Release();
     t->Release();
 }
+
+TEST_F(SpriteTextureTest, NullTextureDrawFailsAndResetDeviceEndsBegin) {
+    dev_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(dev_, &sprite), D3D_OK);
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+    EXPECT_EQ(sprite->Draw(nullptr, nullptr, nullptr, nullptr, 0xffffffff), D3DERR_INVALIDCALL);
+    // A reset in the middle of a pass closes it and gives the states back.
+    ASSERT_EQ(sprite->OnLostDevice(), D3D_OK);
+    ASSERT_EQ(sprite->OnResetDevice(), D3D_OK);
+    DWORD v = 0;
+    dev_->GetRenderState(D3DRS_LIGHTING, &v);
+    EXPECT_EQ(v, (DWORD)TRUE);
+    EXPECT_EQ(sprite->End(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+    EXPECT_EQ(sprite->End(), D3D_OK);
+    sprite->Release();
+}
