@@ -5,7 +5,9 @@
 #include <d3dx9.h>
 #include <dsound.h>
 
+#include "collision.h"
 #include "effect.h"
+#include "keynames.h"
 #include "mesh.h"
 #include "sprite.h"
 
@@ -61,6 +63,10 @@ constexpr float FLASHLIGHT_REACH = 400;
 constexpr int HUD_SPRITE_MAX = 25;
 constexpr int EFFECT_SPRITE_MAX = 10;
 
+// The slots the game reads by their edge, in the order they are advanced and preset.
+inline constexpr int PLAYER_EDGE_SLOTS[10] = {KEY_JUMP,      KEY_USE_LEFT, KEY_ACTION, KEY_SPRAY_DROP, KEY_PAUSE,
+                                              KEY_NEWSPAPER, KEY_SPRAY,    KEY_GAS,    KEY_CANDLE,     KEY_SWITCH_LEFT};
+
 extern PLAYER_DATA g_Player;
 extern int g_KeyTrigger[256];  // the game's own key edge states
 
@@ -113,6 +119,17 @@ extern short g_BombTarget;
 extern short g_CandleTarget;
 extern short g_LighterFlicker;
 extern float g_FlashlightRange;
+
+// The eye point and the unit view direction of g_Player.
+D3DXVECTOR3 PlayerEye();
+D3DXVECTOR3 PlayerView();
+// A placed object's box: its position, its three angles, size x scale halved.
+OBB ObjectObb(const OBJECT_DATA& object);
+// The body box turned by the view yaw, w/2 wide and deep, at the given height.
+OBB PlayerBodyBox(float centreY, float halfHeight);
+// Ring of eight ray origins, 45 degrees apart, the first along +z.
+float RingSin(int k);
+float RingCos(int k);
 
 void KeyTriggerReset();
 void PlayerLoad();

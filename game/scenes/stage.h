@@ -25,9 +25,35 @@ struct TARGET_DATA {
 };
 
 extern TARGET_DATA g_Target;
+extern MESH_DATA g_Stage1Mesh[5];
+extern MESH_DATA g_Stage1SkyMesh;
+extern MESH_DATA g_Stage1LightMesh;
+extern MESH_DATA g_Stage1BigBoxFrameMesh;
+extern D3DXVECTOR3 g_Stage1LightPos[4];
 extern OBJECT_DATA g_Stage1Object[STAGE1_OBJECT_COUNT];
 extern OBJECT_DATA g_Stage2Object[STAGE2_OBJECT_COUNT];
 extern OBJECT_DATA g_Stage3Object[STAGE3_OBJECT_COUNT];
+
+// The frame the three stages share.
+// Loads each named mesh into meshes[0 .. n-1] in index order.
+void StageMeshesLoad(MESH_DATA* meshes, const char* const* files, int n);
+void StageMeshesRelease(MESH_DATA* meshes, int n);
+// Load steps 2 to 4: the object file, the player's start point, the enemies;
+// false when a file could not be read.
+bool StageObjectsPlace(const char* file, OBJECT_DATA* objects, unsigned short count, D3DXVECTOR3 start,
+                       IDirectSoundBuffer8* sounds[20], IDirectSound3DBuffer8* spray3D[3], float a, float b);
+// No target in the stage: absent, lying, not aimed.
+void StageTargetClear();
+// The player's step and then the enemies'; the kills, 0 while the player is dead.
+short StageWorldStep(IDirectSoundBuffer8* sounds[20], IDirectSound3DBuffer8* spray3D[3],
+                     IDirectSoundBuffer8* enemySounds[3][10], IDirectSound3DBuffer8* enemy3D[3][10],
+                     OBJECT_DATA* objects, unsigned short count, float p, float q);
+// Inside the view box (width x height x depth from the eye along the view)
+// and within STAGE_RANGE of the player's feet.
+bool StageObjectVisible(OBJECT_DATA* objects, short i, float width, float height, float depth);
+// Lighting on, then objects first..last that pass both culling tests.
+void StageObjectsDraw(MESH_DATA* meshes, short meshCount, OBJECT_DATA* objects, short first, short last, float width,
+                      float height, float depth);
 
 bool Stage1Load(IDirectSoundBuffer8* sounds[20], IDirectSound3DBuffer8* spray3D[3]);
 void Stage1Release();
