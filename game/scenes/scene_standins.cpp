@@ -1,10 +1,12 @@
 // Stand-in loading and game scenes until the real ones exist: each clears
 // the screen in its own colour and follows the scene flow. Game: Esc goes back
-// to the title. Loading screens last 30 frames.
+// to the title. Loading screens last 30 frames and set the title up on the
+// way to it.
 #include <windows.h>
 
 #include "app.h"
 #include "scene.h"
+#include "title.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ short LoadingFrame(short scene) {
     // Keys pressed during loading do not carry over into the title.
     StandinKeyHit(VK_RETURN);
     StandinKeyHit(VK_ESCAPE);
+    TitleInit();
     return SCENE_TITLE;
 }
 

@@ -18,6 +18,7 @@ constexpr int GAMEOVER_SOUND_MAX = 3;
 constexpr int RESULT_SOUND_MAX = 4;
 constexpr int PAUSE_SOUND_MAX = 3;
 
+constexpr short STAGE_NONE = -1;  // no stage chosen
 extern short g_Stage;  // the stage being played, 1 to 3
 extern IDirectSoundBuffer8* g_GameSound[GAME_SOUND_MAX];
 extern IDirectSound3DBuffer8* g_GameSound3D[GAME_SOUND3D_MAX];

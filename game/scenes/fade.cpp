@@ -1,0 +1,5 @@
+#include "fade.h"
+
+bool g_FadeFlg;
+short g_FadeAlpha;
+short g_FadeStep;
