@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app.h"
-#include "fade.h"
+#include "game.h"
 #include "keybind.h"
 #include "keystate.h"
 #include "mesh.h"

@@ -2,7 +2,7 @@
 #include <initializer_list>
 
 #include "app.h"
-#include "fade.h"
+#include "game.h"
 #include "title.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "app.h"
-#include "fade.h"
+#include "game.h"
 #include "keystate.h"
 #include "option_controls.h"
 #include "title.h"
