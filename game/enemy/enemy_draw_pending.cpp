@@ -1,4 +1,0 @@
-// No vermin to draw until their drawing exists.
-#include "enemy.h"
-
-void EnemyDraw() {}
