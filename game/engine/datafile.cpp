@@ -25,9 +25,12 @@ bool DataFileSave(const char* path, const void* bytes, size_t size) {
     FILE* file = fopen(temp.c_str(), "wb");
     if (!file) return false;
     bool ok = fwrite(bytes, 1, size, file) == size;
+    // On the disk before the rename, or a power loss could leave an empty
+    // file under the old name.
     ok = fflush(file) == 0 && ok;
+    ok = ok && _commit(_fileno(file)) == 0;
     ok = fclose(file) == 0 && ok;
-    if (ok) ok = rename(temp.c_str(), path) == 0;
+    if (ok) ok = MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
     if (!ok) remove(temp.c_str());
     return ok;
 }

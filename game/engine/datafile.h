@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes the bytes to a temporary file beside `path` and renames it over
-// `path`, so a failed or interrupted save leaves the old file in place.
+// Writes the bytes to a temporary file beside `path`, flushes it to the
+// disk and renames it over `path` (write-through), so a failed, interrupted
+// or power-cut save leaves the old file or the new one whole.
 // False when any step fails (the temporary is then removed).
 bool DataFileSave(const char* path, const void* bytes, size_t size);
 

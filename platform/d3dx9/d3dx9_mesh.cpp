@@ -2,6 +2,7 @@
 // subset per material; and the plain memory buffer D3DX hands results in.
 #include "com_refcount.h"
 #include "d3dx9.h"
+#include "win32_file.h"
 
 #include <d3d9_internal.h>
 
@@ -183,7 +184,7 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR filename, DWORD options, LPDIRECT3DDEVI
     Assimp::Importer importer;
     // The importer turns the file's left-handed data right-handed; converting
     // back gives positions, normals, texture coordinates and winding as stored.
-    const aiScene* scene = importer.ReadFile(filename, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+    const aiScene* scene = importer.ReadFile(Win32HostPath(filename), aiProcess_ValidateDataStructure | aiProcess_Triangulate |
                                                            aiProcess_JoinIdenticalVertices |
                                                            aiProcess_ConvertToLeftHanded);
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || scene->mNumMaterials == 0)

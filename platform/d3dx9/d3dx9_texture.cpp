@@ -1,5 +1,6 @@
 // Textures from PNG, BMP and JPG files (stb_image), at the size asked.
 #include "d3dx9.h"
+#include "win32_file.h"
 
 #include <d3d9_internal.h>
 
@@ -58,7 +59,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR fil
                                             LPDIRECT3DTEXTURE9* texture) {
     if (!device || !file || !texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    FILE* f = fopen(file, "rb");
+    FILE* f = fopen(Win32HostPath(file).c_str(), "rb");  // a name from a .x file may use '\'
     if (!f) return D3DERR_NOTAVAILABLE;
     std::vector<stbi_uc> bytes;
     stbi_uc chunk[65536];

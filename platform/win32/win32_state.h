@@ -52,6 +52,8 @@ void Win32ResetMessages();
 bool Win32TestScriptedBox(const char* text, const char* caption, UINT type, int* answer);
 void Win32TestNoteBox(const char* text, const char* caption, UINT type, int answer);
 void Win32TestNoteTrace(const char* text);
+// A flush to the disk or a rename made (win32_file.cpp), for the disk log.
+void Win32RecordDiskWrite(const std::string& entry);
 void Win32TestIdleTurn();
 bool Win32TestScreenSize(int* w, int* h);
 void Win32DestroyAllWindows();

@@ -21,6 +21,7 @@ std::deque<int> g_boxAnswers;
 std::vector<Win32BoxRecord> g_boxLog;
 bool g_captureTraces = false;
 std::vector<std::string> g_traceLog;
+std::vector<std::string> g_diskLog;
 int g_screenW = 0, g_screenH = 0;
 
 enum class StepKind { Key, Move, CursorTo, Close };
@@ -153,6 +154,7 @@ bool Win32TestScreenSize(int* w, int* h) {
 // ---- the controls ----
 
 void Win32TestReset() {
+    g_diskLog.clear();
     g_boxesScripted = false;
     g_boxAnswers.clear();
     g_boxLog.clear();
@@ -179,6 +181,10 @@ void Win32TestShowRealBoxes() {
 }
 
 const std::vector<Win32BoxRecord>& Win32TestBoxLog() { return g_boxLog; }
+
+void Win32RecordDiskWrite(const std::string& entry) { g_diskLog.push_back(entry); }
+const std::vector<std::string>& Win32TestDiskLog() { return g_diskLog; }
+void Win32TestClearDiskLog() { g_diskLog.clear(); }
 
 void Win32TestCaptureTraces(bool on) { g_captureTraces = on; }
 const std::vector<std::string>& Win32TestTraceLog() { return g_traceLog; }

@@ -33,6 +33,12 @@ const std::vector<Win32BoxRecord>& Win32TestBoxLog();
 void Win32TestCaptureTraces(bool on);
 const std::vector<std::string>& Win32TestTraceLog();  // texts as given
 
+// ---- what reached the disk, in order: "commit <absolute file>" for each
+// _commit, "move <from> <to>" for each MoveFileExA, "folder <absolute
+// folder>" for each folder it flushed (write-through) ----
+const std::vector<std::string>& Win32TestDiskLog();
+void Win32TestClearDiskLog();
+
 // ---- input, injected as SDL events into the game window ----
 // Now: pushed at once; Win32TestPump (or the next PeekMessageA) takes them in.
 void Win32TestKey(int vk, bool down);       // keys and VK_LBUTTON/RBUTTON/MBUTTON

@@ -5,6 +5,8 @@
 // header read fail.
 #include "mm_io.h"
 
+#include "win32_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -110,7 +112,7 @@ HMMIO mmioOpenA(LPCSTR fileName, LPMMIOINFO info, DWORD flags) {
         if (info) info->wErrorRet = MMSYSERR_INVALPARAM;
         return nullptr;
     }
-    FILE* file = fopen(fileName, "rb");
+    FILE* file = fopen(Win32HostPath(fileName).c_str(), "rb");
     if (!file) {
         if (info) info->wErrorRet = MMIOERR_FILENOTFOUND;
         return nullptr;

@@ -2,6 +2,8 @@
 // and its save button.
 #include "tool_fixture.h"
 
+#include "win32_testing.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -84,6 +86,29 @@ TEST_F(ToolTest, SaveAtOnceRewritesTheSameFile) {
     EXPECT_EQ(ReadFile(kFile), DefaultFileLiteral());
     EXPECT_NE(after.st_ino, inodeBefore) << "written anew through the temporary file";
     EXPECT_TRUE(pfmfc::MessageBoxLog().empty());
+}
+
+// The start-up's default file and the save button's file each reach the
+// disk before and after their rename.
+TEST_F(ToolTest, SavesReachTheDiskBeforeAndAfterTheirRename) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::vector<std::string> oneSave = {
+        "commit " + std::string(cwd) + "/Data/Bindweave.dat.tmp",
+        "move Data/Bindweave.dat.tmp Data/Bindweave.dat",
+        "folder " + std::string(cwd) + "/Data",
+    };
+    Win32TestClearDiskLog();
+    std::vector<std::string> atStart;
+    Step([&] {
+        atStart = Win32TestDiskLog();
+        Click(IDOK);
+    });
+    RunTool();
+    EXPECT_EQ(atStart, oneSave) << "the default file written at start";
+    std::vector<std::string> both = oneSave;
+    both.insert(both.end(), oneSave.begin(), oneSave.end());
+    EXPECT_EQ(Win32TestDiskLog(), both) << "then the save button's";
 }
 
 TEST_F(ToolTest, LeavingWithoutSaveKeepsTheFileUntouched) {

@@ -76,6 +76,32 @@ TEST_F(MeshTest, LoadCopiesMaterialsAndTakesTexturesByTheirStoredName) {
     MeshRelease(&mesh);  // a second release does nothing
 }
 
+// Files made on Windows name their textures with '\' between folders.
+TEST_F(MeshTest, TextureNamedWithBackslashesIsFound) {
+    std::ifstream in(PF_TEST_DATA_DIR "/backslash_texture.x", std::ios::binary);
+    std::string x((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream("backslash_texture.x", std::ios::binary) << x;
+    ASSERT_EQ(system("mkdir -p Model/Test"), 0);
+    WriteTexture("Model/Test/wall.png", 4, 4);
+    ID3DXBuffer* materials = nullptr;
+    DWORD count = 0;
+    ID3DXMesh* loaded = nullptr;
+    ASSERT_EQ(D3DXLoadMeshFromXA("backslash_texture.x", D3DXMESH_MANAGED, g_pd3dDevice, nullptr, &materials,
+                                 nullptr, &count, &loaded),
+              D3D_OK);
+    EXPECT_STREQ(((const D3DXMATERIAL*)materials->GetBufferPointer())[0].pTextureFilename, "Model\\Test\\wall.png")
+        << "the name as stored";
+    materials->Release();
+    loaded->Release();
+
+    MESH_DATA mesh = {};
+    MeshLoad(&mesh, "backslash_texture.x");
+    ASSERT_NE(mesh.pMesh, nullptr);
+    ASSERT_EQ(mesh.numMaterials, 2u);
+    EXPECT_NE(mesh.pTextures[0], nullptr);
+    MeshRelease(&mesh);
+}
+
 TEST_F(MeshTest, MissingTextureOrMeshLeavesNullsAndEmptyRecords) {
     MESH_DATA mesh = {};
     MeshLoad(&mesh, "two_materials.x");  // its texture file is not there

@@ -2,6 +2,11 @@
 // damaged and out-of-range contents, and saves that cannot be made.
 #include <cmath>
 
+#include <unistd.h>
+
+#include <functional>
+
+#include "keybind.h"
 #include "savedata.h"
 #include "test_files.h"
 
@@ -239,6 +244,40 @@ TEST_F(OptionFileTest, TracesAreWritten) {
     ASSERT_EQ(2u, t.size());
     EXPECT_EQ("\nOptionSave\n-1500\n-200\n12.500000\n", t[0]);
     EXPECT_EQ("\nOptionLoad\n-1500\n-200\n12.500000\n", t[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Each save flushes its temporary file to the disk, renames it over the
+// file and flushes the folder, in that order.
+TEST_F(DataDirTest, EverySaveReachesTheDiskBeforeAndAfterItsRename) {
+    struct Save {
+        const char* file;
+        std::function<void()> save;
+    };
+    const Save saves[] = {
+        {"Data/Clear.dat", [] { ClearSave(2); }},
+        {"Data/Score.dat", [] { SCORE_DATA s[SCORE_RECORD_COUNT] = {}; ScoreSave(s); }},
+        {"Data/Option.dat", [] { OptionSave(OPTION_DATA{-1500, -200, 12.4f}); }},
+        {"Data/Bindweave.dat", [] { char table[KEY_SLOT_COUNT] = {}; BindweaveDefaultSave(table); }},
+    };
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.file);
+        Win32TestClearDiskLog();
+        s.save();
+        std::string temp = std::string(s.file) + ".tmp";
+        EXPECT_EQ(Win32TestDiskLog(), std::vector<std::string>({
+                                          "commit " + std::string(cwd) + "/" + temp,
+                                          "move " + temp + " " + s.file,
+                                          "folder " + std::string(cwd) + "/Data",
+                                      }));
+        EXPECT_TRUE(FileExists(s.file));
+        EXPECT_FALSE(FileExists(temp.c_str()));
+    }
 }
 
 }  // namespace

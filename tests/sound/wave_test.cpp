@@ -270,6 +270,16 @@ TEST_F(SoundLoadTest, DataThatIsNotWholeFramesLoadsAndPlays) {
     }
 }
 
+TEST_F(SoundLoadTest, NameWithBackslashesFindsTheFile) {
+    ASSERT_EQ(0, mkdir("Se", 0755));
+    WriteFile("Se/t.wav", Wav(1, 16, kRamp));
+    IDirectSoundBuffer8* b = nullptr;
+    SoundLoad(&b, "Se\\t.wav");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(kRamp, Contents(b));
+    b->Release();
+}
+
 TEST_F(SoundLoadTest, CutShortDataLeavesSilenceBehindIt) {
     struct Case {
         uint16_t bits;

@@ -246,12 +246,18 @@ BOOL CBindweaveDlg::KeyFileSave()
 	{
 		KeyNameSave(pFile, this->*kRecordMember[i]);
 	}
-	BOOL bOk = !ferror(pFile);
+	// On the disk before the rename, so a power loss leaves the old file or
+	// the new one, never an empty one.
+	BOOL bOk = fflush(pFile) == 0 && !ferror(pFile);
+	if (bOk && _commit(_fileno(pFile)) != 0)
+	{
+		bOk = FALSE;
+	}
 	if (fclose(pFile) != 0)
 	{
 		bOk = FALSE;
 	}
-	if (bOk && rename(kKeyFileTemp, kKeyFile) != 0)
+	if (bOk && !MoveFileExA(kKeyFileTemp, kKeyFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
 	{
 		bOk = FALSE;
 	}
