@@ -52,3 +52,9 @@ short GameFrame() {
 }
 
 short GameRelease(short next) { return next == -1 ? SCENE_GAME_LOAD_INIT : SCENE_TITLE_LOAD_INIT; }
+
+// The game's sound set hears the option volumes again (the pause calls it
+// when its options page is left).
+#include "game.h"
+#include "soundset.h"
+void GameSetVolume() { GameSoundSetVolume(g_GameSound, g_GameSound3D); }

@@ -1,0 +1,24 @@
+// Small pieces the game-over, pause and result screens share: the cursor
+// point in the 640 x 480 screen, the veil under their menus and the way they
+// start and stop their sounds. An absent (null) sound is skipped.
+#pragma once
+
+#include <windows.h>
+#include <d3dx9.h>
+#include <dsound.h>
+
+// Reads the Windows cursor into g_CursorPos and maps it onto the 640 x 480
+// screen through g_Window.
+D3DXVECTOR3 OverlayCursorPoint();
+// Whether the cursor point lies on the upright rectangle centred at center.
+bool OverlayHit(D3DXVECTOR3 center, float width, float height, D3DXVECTOR3 cursor);
+// A 640 x 480 quad of the 1 x 1 texture at the origin in the given colour;
+// alpha keeps its low 8 bits. The sprite must be begun.
+void OverlayVeilDraw(ID3DXSprite* sprite, IDirect3DTexture9* texture, short alpha, int red, int green, int blue);
+
+bool OverlaySoundPlaying(IDirectSoundBuffer8* sound);
+void OverlaySoundRestart(IDirectSoundBuffer8* sound);  // rewound, played once
+void OverlaySoundStop(IDirectSoundBuffer8* sound);     // only when playing
+// Rewound only when it has stopped, then played (looping or once).
+void OverlayMusicStart(IDirectSoundBuffer8* sound, bool loop);
+void OverlayTextureRelease(IDirect3DTexture9** texture);
