@@ -94,6 +94,10 @@ bool EnemyFaceYawOffset(short objectNum, short face, float* offset);
 // Onto the face of obstacle objectNum that a wall probe found ahead.
 void EnemyStartClimb(short slot, OBJECT_DATA* obstacles, unsigned short count, short objectNum, short face);
 
+// A newcomer (a reinforcement or an egg) in a slot that a death has freed
+// starts from the slot's record as loaded, not from the corpse.
+void EnemySlotRenew(short slot);
+
 // ---- Probes (callers preset the outputs to none: -1.0, {-1.0, -1}, -1) ---
 
 bool EnemyProbeGround(short slot, OBJECT_DATA* obstacles, unsigned short count, float* distance);

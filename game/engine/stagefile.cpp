@@ -8,7 +8,6 @@
 namespace {
 
 const char kObjectMissing[] = "オブジェクトデータが見つかりませんでした。\n終了します。";
-const char kEnemyMissing[] = "敵データが見つかりませんでした。\n終了します。";
 
 // Reads count records whole; false, after the box, when the file is missing
 // or ends before the last of them.
@@ -30,6 +29,8 @@ bool RecordsRead(const char* path, short count, std::vector<unsigned char>* byte
 short LowHalf(const unsigned char* p) { return (short)(uint16_t)(uint32_t)DataGetInt32(p); }
 
 }  // namespace
+
+const char ENEMY_MISSING_TEXT[] = "敵データが見つかりませんでした。\n終了します。";
 
 void ObjectRecordParse(const unsigned char* p, OBJECT_DATA* o) {
     o->size.x = DataGetFloat(p + 0);
@@ -74,7 +75,7 @@ bool ObjectDataLoad(const char* file, OBJECT_DATA* objects, short count) {
 
 bool EnemyFileLoad(const char* file, ENEMY_FILE_RECORD* records, short count) {
     std::vector<unsigned char> bytes;
-    if (!RecordsRead(file, count, &bytes, kEnemyMissing)) return false;
+    if (!RecordsRead(file, count, &bytes, ENEMY_MISSING_TEXT)) return false;
     for (short k = 0; k < count; ++k) {
         ENEMY_FILE_RECORD& r = records[k];
         EnemyRecordParse(bytes.data() + (size_t)k * DATA_RECORD_SIZE, &r);

@@ -9,6 +9,9 @@
 
 constexpr int DATA_RECORD_SIZE = 52;
 
+// The text of the error box for an enemy file that cannot be used.
+extern const char ENEMY_MISSING_TEXT[];
+
 // The thirteen values of one enemy record in file order.
 struct ENEMY_FILE_RECORD {
     float position[3];
