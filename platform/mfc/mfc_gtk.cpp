@@ -10,8 +10,13 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
+#ifdef PF_HAVE_X11
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#endif
 
 #include <string>
+#include <vector>
 
 namespace pfmfc {
 
@@ -147,32 +152,58 @@ void LoadLayout() {
     }
 }
 
+// The virtual key of an X key code; `keyval` is what the event typed.
+UINT VkOfKeycode(guint keycode, guint keyval) {
+    unsigned scan = 0;
+    bool ext = false;
+    if (!ScanOf(keycode >= 8 ? keycode - 8u : 0u, &scan, &ext)) return 0;
+    UINT vk = (UINT)(unsigned char)LayoutAlnum(scan, ext);
+    if (vk) return vk;
+    // Keypad keys follow Num Lock (the event's keyval); other keys are
+    // named by their unshifted symbol.
+    if (keyval < GDK_KEY_KP_Space || keyval > GDK_KEY_KP_9) {
+        guint unshifted = 0;
+        if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()), keycode,
+                                                (GdkModifierType)0, 0, &unshifted, nullptr, nullptr, nullptr))
+            keyval = unshifted;
+    }
+    return VkOfKeyval(keyval);
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer) {
     unsigned scan = 0;
     bool ext = false;
     if (!ScanOf(e->hardware_keycode >= 8 ? e->hardware_keycode - 8u : 0u, &scan, &ext)) return TRUE;
-    UINT vk = (UINT)(unsigned char)LayoutAlnum(scan, ext);
-    if (!vk) {
-        // Keypad keys follow Num Lock (the event's keyval); other keys are
-        // named by their unshifted symbol.
-        guint keyval = e->keyval;
-        if (keyval < GDK_KEY_KP_Space || keyval > GDK_KEY_KP_9) {
-            guint unshifted = 0;
-            if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                                    e->hardware_keycode, (GdkModifierType)0, 0, &unshifted,
-                                                    nullptr, nullptr, nullptr))
-                keyval = unshifted;
-        }
-        vk = VkOfKeyval(keyval);
-    }
+    UINT vk = VkOfKeycode(e->hardware_keycode, e->keyval);
     if (vk) InputKey(vk, scan, ext, e->type == GDK_KEY_PRESS);
     return TRUE;
+}
+
+// Tells the model which keys are down right now, so that one pressed
+// before the dialog came up (on a message box, in another program) does not
+// act in it through its repeats.
+void NoteKeysAlreadyDown() {
+#ifdef PF_HAVE_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(display)) return;
+    char bits[32];
+    XQueryKeymap(GDK_DISPLAY_XDISPLAY(display), bits);
+    std::vector<KeyDown> down;
+    for (guint keycode = 8; keycode < 256; ++keycode) {
+        if (!(bits[keycode / 8] & (1 << (keycode % 8)))) continue;
+        unsigned scan = 0;
+        bool ext = false;
+        if (!ScanOf(keycode - 8, &scan, &ext)) continue;
+        down.push_back({VkOfKeycode(keycode, 0), scan, ext});
+    }
+    InputKeysAlreadyDown(down);
+#endif
 }
 
 gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer) {
     if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
     int button = e->button == 1 ? 0 : e->button == 3 ? 1 : e->button == 2 ? 2 : -1;
-    if (button >= 0) InputButton(button, (int)e->x, (int)e->y, e->type == GDK_BUTTON_PRESS);
+    if (button >= 0) InputButtonAt(button, (int)e->x, (int)e->y, e->type == GDK_BUTTON_PRESS, (DWORD)e->time);
     return TRUE;
 }
 
@@ -180,6 +211,7 @@ gboolean OnSwallow(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
 gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer) {
     InputActivate(true);
+    NoteKeysAlreadyDown();
     return FALSE;
 }
 
@@ -318,6 +350,7 @@ void IconChanged(Window* dlg) {
 }
 
 void Shown(Window* dlg) {
+    NoteKeysAlreadyDown();
     gtk_widget_show(WidgetOf(dlg));
     FocusChanged(dlg);
 }

@@ -3,6 +3,7 @@
 #include "mfc_script.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -14,7 +15,25 @@ struct KeyHeld {
     unsigned scan;
     bool extended;
     UINT vk;
+    // Went down before the dialog was shown or activated (on a message box,
+    // in another window): its repeats and its release are not the dialog's.
+    bool before;
 };
+
+// The last press of a mouse button, for telling a double-click.
+struct LastPress {
+    Window* target = nullptr;
+    int button = -1;
+    DWORD time = 0;
+    int x = 0, y = 0;
+};
+
+// As the desktop's defaults: a second press within 500 ms and 4 x 4 pixels
+// of the first is a double-click.
+constexpr DWORD kDoubleClickTime = 500;
+constexpr int kDoubleClickHalfSize = 2;
+// Scripted presses are a second apart, as a user's separate clicks are.
+constexpr DWORD kScriptPressGap = 1000;
 
 // A keyboard message goes to the window that has the focus when it is
 // taken from the queue, not when the key was pressed.
@@ -35,6 +54,8 @@ struct ModelState {
     std::vector<IconDrawRecord> icons;
     std::vector<KeyHeld> held;
     int buttons = 0;  // MK_ flags of the held mouse buttons
+    LastPress lastPress;
+    DWORD scriptClock = 0;
 };
 
 ModelState& S() {
@@ -115,6 +136,7 @@ bool IsInput(UINT message) {
     case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
     case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
         return true;
     default:
         return false;
@@ -141,6 +163,10 @@ bool PumpOnce() {
     step();
     return true;
 }
+
+// The edit and button classes take double-clicks (CS_DBLCLKS); the dialog
+// here gets plain presses.
+bool TakesDoubleClicks(const Window* w) { return w->kind == KIND_EDIT || w->kind == KIND_BUTTON; }
 
 Window* HitTest(Window* dlg, int x, int y) {
     for (Window* c : dlg->children) {
@@ -265,6 +291,7 @@ LRESULT DefProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
     case KIND_EDIT:
         switch (message) {
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             SetFocusTo(w);
             return 0;
         case WM_SETFOCUS:
@@ -282,6 +309,7 @@ LRESULT DefProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
         int x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
         switch (message) {
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:  // a push button takes the second click as a press
             SetFocusTo(w);
             w->pushed = true;
             dlg->capture = w;
@@ -385,6 +413,7 @@ int RunModal(Window* dlg) {
     ModelState& s = S();
     s.modal.push_back(dlg);
     dlg->active = true;
+    for (KeyHeld& k : s.held) k.before = true;
     if (s.view && s.view->shown) s.view->shown(dlg);
     while (!dlg->ended) {
         if (s.queue.empty()) {
@@ -440,10 +469,18 @@ void InputKey(UINT vk, UINT scan, bool extended, bool down) {
     auto it = std::find_if(s.held.begin(), s.held.end(),
                            [&](const KeyHeld& k) { return k.scan == scan && k.extended == extended; });
     bool wasDown = it != s.held.end();
-    if (down && !wasDown) s.held.push_back({scan, extended, vk});
-    if (!down && wasDown) s.held.erase(it);
     Window* dlg = OpenDialog();
-    if (!dlg || !dlg->active) return;
+    bool inDialog = dlg && dlg->active;
+    if (wasDown && it->before) {
+        // A key already down when the dialog came up acts only once it has
+        // been released: a held Enter that answered a message box must not
+        // press the dialog's button with its repeats.
+        if (!down) s.held.erase(it);
+        return;
+    }
+    if (down && !wasDown) s.held.push_back({scan, extended, vk, !inDialog});
+    if (!down && wasDown) s.held.erase(it);
+    if (!inDialog) return;
     bool alt = HeldVk(VK_MENU) || (!down && vk == VK_MENU);
     bool ctrl = HeldVk(VK_CONTROL);
     bool sys = (alt && !ctrl) || vk == 0x79 /* F10 */;
@@ -460,7 +497,13 @@ void InputKeyPress(UINT vk, UINT scan, bool extended) {
 }
 
 void InputButton(int button, int x, int y, bool down) {
+    if (down) S().scriptClock += kScriptPressGap;
+    InputButtonAt(button, x, y, down, S().scriptClock);
+}
+
+void InputButtonAt(int button, int x, int y, bool down, DWORD time) {
     static const UINT downMsg[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static const UINT doubleMsg[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
     static const UINT upMsg[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
     static const int flag[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
     if (button < 0 || button > 2) return;
@@ -480,7 +523,39 @@ void InputButton(int button, int x, int y, bool down) {
         lx -= target->rect.left;
         ly -= target->rect.top;
     }
-    Post(target, down ? downMsg[button] : upMsg[button], (WPARAM)s.buttons, MAKELONG(lx, ly));
+    UINT message = down ? downMsg[button] : upMsg[button];
+    if (down) {
+        LastPress& last = s.lastPress;
+        bool twice = last.target == target && last.button == button && time - last.time <= kDoubleClickTime &&
+                     std::abs(x - last.x) <= kDoubleClickHalfSize && std::abs(y - last.y) <= kDoubleClickHalfSize;
+        if (twice && TakesDoubleClicks(target)) {
+            message = doubleMsg[button];
+            last = LastPress();  // a third press starts over
+        } else {
+            last = {target, button, time, x, y};
+        }
+    }
+    Post(target, message, (WPARAM)s.buttons, MAKELONG(lx, ly));
+}
+
+void InputDoubleClick(int button, int x, int y) {
+    ModelState& s = S();
+    s.scriptClock += kScriptPressGap;
+    InputButtonAt(button, x, y, true, s.scriptClock);
+    InputButtonAt(button, x, y, false, s.scriptClock + 50);
+    InputButtonAt(button, x, y, true, s.scriptClock + 150);
+    InputButtonAt(button, x, y, false, s.scriptClock + 200);
+    s.scriptClock += 200;
+}
+
+void InputKeysAlreadyDown(const std::vector<KeyDown>& keys) {
+    ModelState& s = S();
+    for (const KeyDown& k : keys) {
+        bool known = std::any_of(s.held.begin(), s.held.end(), [&](const KeyHeld& h) {
+            return h.scan == k.scan && h.extended == k.extended;
+        });
+        if (!known) s.held.push_back({k.scan, k.extended, k.vk, true});
+    }
 }
 
 void InputClick(int button, int x, int y) {
@@ -506,6 +581,8 @@ void InputActivate(bool active) {
     Window* dlg = OpenDialog();
     if (!dlg || dlg->active == active) return;
     dlg->active = active;
+    if (active)
+        for (KeyHeld& k : S().held) k.before = true;
     if (!active) {
         // Keys held while the window is inactive are never released to it.
         S().held.clear();
@@ -547,6 +624,7 @@ void ScriptReset() {
     s.queue.clear();
     s.held.clear();
     s.buttons = 0;
+    s.lastPress = LastPress();
 }
 
 void ScriptStep(std::function<void()> step) { S().steps.push_back(std::move(step)); }

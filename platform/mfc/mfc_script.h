@@ -41,9 +41,25 @@ const std::vector<IconDrawRecord>& IconDrawLog();
 // and extended flag. Held keys are tracked, so a second down is a repeat.
 void InputKey(UINT vk, UINT scan, bool extended, bool down);
 void InputKeyPress(UINT vk, UINT scan, bool extended);
-// Mouse button 0 left, 1 right, 2 middle, at dialog client pixels.
+// Keys found down when the dialog is shown or activated (the desktop's
+// view of the keyboard): they act in the dialog only after their release.
+struct KeyDown {
+    UINT vk;
+    UINT scan;
+    bool extended;
+};
+void InputKeysAlreadyDown(const std::vector<KeyDown>& keys);
+// Mouse button 0 left, 1 right, 2 middle, at dialog client pixels, at the
+// desktop's time of the event in milliseconds. A second press on a control
+// whose class takes double-clicks, soon and close enough, is delivered as
+// the button's double-click message.
+void InputButtonAt(int button, int x, int y, bool down, DWORD time);
+// The same at the script's clock, which moves on a second per press, so
+// scripted clicks are never double-clicks ...
 void InputButton(int button, int x, int y, bool down);
 void InputClick(int button, int x, int y);
+// ... unless made as one: two clicks 150 ms apart.
+void InputDoubleClick(int button, int x, int y);
 // Centre of a control of the open dialog, in dialog client pixels.
 bool ControlCentre(int id, int* x, int* y);
 void InputClickControl(int id, int button);

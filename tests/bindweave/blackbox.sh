@@ -44,8 +44,11 @@ wait_window() {
 PID=$!
 
 BOX=$(wait_window "^エラー$") || fail "no error box for the missing key file"
-xdotool windowfocus --sync "$BOX" && xdotool key Return
+# Enter held down on the box: its repeats must not press 保存 in the dialog.
+xdotool windowfocus --sync "$BOX" && xdotool keydown Return
 DLG=$(wait_window "^Bindweave$") || fail "no dialog"
+sleep 1.2; xdotool keyup Return; sleep 0.3
+kill -0 "$PID" 2>/dev/null || fail "holding Enter through the box saved and closed the dialog"
 [ "$(stat -c %s Data/Bindweave.dat 2>/dev/null)" = 104 ] || fail "default file not written"
 xdotool windowfocus --sync "$DLG"
 xprop -id "$DLG" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "no window icon from Icon/128.png"
@@ -95,6 +98,10 @@ click 104 23 1          # 新聞紙の筒
 key Control_R
 click 104 54 1          # 殺虫スプレー
 key Shift_R
+# A double-click on a box starts one capture and binds nothing (not even
+# the left button, which this box holds itself).
+xdotool mousemove $(at 244 54) click --repeat 2 --delay 80 1; sleep 0.3   # 左手武器使用
+key g
 # A digit typed with Shift held is still the digit's key.
 xdotool keydown Shift_L; sleep 0.2
 click 244 120 1         # 情報バー
@@ -115,10 +122,9 @@ wait "$PID" || true
 # Expected file: the defaults with the six new names.
 rec() { printf "\\$(printf %03o "$1")\\000\\000\\000$2"; }
 RIGHT='\211\105\203\116\203\212\203\142\203\116'   # 右クリック in Shift-JIS
-LEFT='\215\266\203\116\203\212\203\142\203\116'    # 左クリック
 {
     rec 10 "$RIGHT"; rec 1 S; rec 1 D; rec 1 A; rec 4 CTRL; rec 5 SHIFT; rec 1 4; rec 1 5
-    rec 5 SPACE; rec 2 UP; rec 1 E; rec 1 R; rec 1 F; rec 10 "$LEFT"; rec 1 1; rec 1 2
+    rec 5 SPACE; rec 2 UP; rec 1 E; rec 1 R; rec 1 F; rec 1 G; rec 1 1; rec 1 2
 } > "$WORK/expected.dat"
 cmp "$WORK/expected.dat" Data/Bindweave.dat || { od -c Data/Bindweave.dat; fail "file bytes"; }
 

@@ -311,6 +311,55 @@ TEST_F(ToolTest, HeldKeyRepeatsAfterABindingAreSwallowed) {
     EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
 }
 
+// Enter held down to answer the start-up "エラー" box: its repeats reach
+// the dialog but must not press 保存 before the user has seen it.
+TEST_F(ToolTest, HeldEnterThroughTheStartUpBoxDoesNotSave) {
+    pfmfc::InputKey(VK_RETURN, 0x1C, false, true);  // the press that answered the box
+    bool stillOpen = false;
+    Step([] {
+        for (int i = 0; i < 8; ++i) pfmfc::InputKey(VK_RETURN, 0x1C, false, true);
+        pfmfc::InputKey(VK_RETURN, 0x1C, false, false);
+    });
+    Step([&] {
+        stillOpen = true;
+        ASSERT_EQ(pfmfc::MessageBoxLog().size(), 1u);
+        EXPECT_EQ(pfmfc::MessageBoxLog()[0].caption, SJIS_ERROR);
+        EXPECT_EQ(FocusId(), IDOK);
+        WriteFile(kFile, FileBytes(UnusualNames()));  // what a save would replace
+        Key(VK_RETURN, 0x1C);  // a new press saves
+    });
+    Unreached("a new Enter did not save");
+    RunTool();
+    EXPECT_TRUE(stillOpen) << "the held Enter saved and closed the dialog";
+    EXPECT_EQ(ReadFile(kFile), FileBytes(DefaultNames()));
+}
+
+// A double-click on a box: the first click starts the capture, the second
+// is a double-click, which binds nothing; the capture goes on.
+TEST_F(ToolTest, DoubleClickOnABoxStartsOneCaptureAndBindsNothing) {
+    WriteFile(kFile, FileBytes(UnusualNames()));
+    Step([] {
+        int x = 0, y = 0;
+        ASSERT_TRUE(pfmfc::ControlCentre(IDC_GAS, &x, &y));
+        pfmfc::InputDoubleClick(0, x, y);
+    });
+    Step([] {
+        EXPECT_EQ(Dlg()->m_nFlg, 1);
+        EXPECT_EQ(Dlg()->m_nID, IDC_GAS);
+        EXPECT_EQ(BoxText(IDC_GAS), "");
+        EXPECT_EQ(FocusId(), IDC_GAS);
+        EXPECT_FALSE(SaveEnabled());
+        EXPECT_EQ(pfmfc::TraceLog(), std::vector<std::string>({"ファイル読み込み成功\n", "左クリック CMyEdit m_LFlg::0 m_LFlg::0\n"}))
+            << "one capture started, no left-button binding";
+        Key('Q', 0x10);
+    });
+    Step([] { Click(IDOK); });
+    RunTool();
+    NameList expected = UnusualNames();
+    expected[6] = "Q";
+    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+}
+
 TEST_F(ToolTest, OpensWithTheFocusOnSaveAndNoCapture) {
     WriteFile(kFile, FileBytes(UnusualNames()));
     Step([] {

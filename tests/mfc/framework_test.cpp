@@ -212,6 +212,112 @@ TEST_F(FrameworkTest, ClicksOnADisabledControlGoToTheDialogAndLabelsLetThemThrou
     Run();
 }
 
+// A second press soon and close on an edit or a button is its double-click
+// message; on the dialog itself, or late, or away, or a third, a press.
+TEST_F(FrameworkTest, SecondPressOnAControlSoonAndCloseIsADoubleClick) {
+    auto filtered = [](UINT message, int id) { return "filter " + std::to_string(message) + " " + std::to_string(id); };
+    struct Case {
+        const char* what;
+        int id;  // 0: the dialog's background
+        int dx;  // the second press this far right of the first
+        DWORD gap;
+        UINT second;
+    };
+    const Case cases[] = {
+        {"edit", IDC_A, 0, 150, WM_LBUTTONDBLCLK},
+        {"edit, 2 pixels away", IDC_A, 2, 500, WM_LBUTTONDBLCLK},
+        {"edit, 3 pixels away", IDC_A, 3, 150, WM_LBUTTONDOWN},
+        {"edit, too late", IDC_A, 0, 501, WM_LBUTTONDOWN},
+        {"dialog", 0, 0, 150, WM_LBUTTONDOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pfmfc::ScriptReset();
+        Log().clear();
+        Step([&] {
+            int x = 2, y = 2;
+            if (c.id) {
+                ASSERT_TRUE(pfmfc::ControlCentre(c.id, &x, &y));
+            }
+            Log().clear();
+            pfmfc::InputButtonAt(0, x, y, true, 10000);
+            pfmfc::InputButtonAt(0, x, y, false, 10050);
+            pfmfc::InputButtonAt(0, x + c.dx, y, true, 10000 + c.gap);
+            pfmfc::InputButtonAt(0, x + c.dx, y, false, 10000 + c.gap + 50);
+            pfmfc::InputButtonAt(0, x + c.dx, y, true, 10000 + c.gap + 100);  // a third press
+        });
+        Step([&] {
+            std::vector<std::string> presses;
+            for (const std::string& line : Log())
+                if (line.rfind("filter ", 0) == 0 && line.find(" " + std::to_string(WM_LBUTTONUP) + " ") == std::string::npos)
+                    presses.push_back(line);
+            UINT third = c.second == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK;
+            if (c.id == 0) third = WM_LBUTTONDOWN;
+            std::vector<std::string> expected = {filtered(WM_LBUTTONDOWN, c.id), filtered(c.second, c.id),
+                                                 filtered(third, c.id)};
+            EXPECT_EQ(presses, expected);
+            m_dlg.EndDialog(IDOK);
+        });
+        Run();
+    }
+}
+
+// A push button's double-click presses it as a second click would.
+TEST_F(FrameworkTest, DoubleClickOnAButtonPressesIt) {
+    Step([&] {
+        int x = 0, y = 0;
+        ASSERT_TRUE(pfmfc::ControlCentre(IDCANCEL, &x, &y));
+        Log().clear();
+        pfmfc::InputButtonAt(0, x, y, true, 10000);
+        pfmfc::InputButtonAt(0, 2, 2, false, 10050);  // let go off the button: no click
+        pfmfc::InputButtonAt(0, x, y, true, 10150);
+        pfmfc::InputButtonAt(0, x, y, false, 10200);
+    });
+    EXPECT_EQ(Run(), IDCANCEL);
+    ASSERT_GE(Log().size(), 3u);
+    EXPECT_EQ(Log()[2], "filter " + std::to_string(WM_LBUTTONDBLCLK) + " " + std::to_string(IDCANCEL));
+}
+
+// A key already down when the dialog comes up, or when it is activated,
+// acts in it only after its release.
+TEST_F(FrameworkTest, KeyDownBeforeTheDialogActsOnlyAfterItsRelease) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // in the first step, before the repeats
+    };
+    const Case cases[] = {
+        {"down before the dialog was shown", [] {}},
+        {"down while another window was active",
+         [] {
+             pfmfc::InputActivate(false);
+             pfmfc::InputKey(VK_ESCAPE, 0x01, false, true);
+             pfmfc::InputActivate(true);
+         }},
+        {"down as the desktop says when the dialog came up",
+         [] { pfmfc::InputKeysAlreadyDown({{VK_ESCAPE, 0x01, false}}); }},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        pfmfc::ScriptReset();
+        if (i == 0) pfmfc::InputKey(VK_ESCAPE, 0x01, false, true);
+        bool open = false;
+        Step([&] {
+            c.before();
+            Log().clear();
+            for (int r = 0; r < 5; ++r) pfmfc::InputKey(VK_ESCAPE, 0x01, false, true);  // repeats
+            pfmfc::InputKey(VK_ESCAPE, 0x01, false, false);
+        });
+        Step([&] {
+            open = true;
+            EXPECT_EQ(Log(), std::vector<std::string>()) << "neither the repeats nor the release reach the dialog";
+            pfmfc::InputKeyPress(VK_ESCAPE, 0x01, false);  // a new press acts
+        });
+        EXPECT_EQ(Run(), IDCANCEL);
+        EXPECT_TRUE(open);
+    }
+}
+
 TEST_F(FrameworkTest, DialogKeys) {
     struct Case {
         const char* what;
