@@ -98,6 +98,10 @@ void EnemyStartClimb(short slot, OBJECT_DATA* obstacles, unsigned short count, s
 // starts from the slot's record as loaded, not from the corpse.
 void EnemySlotRenew(short slot);
 
+// The nearest-audible list the last EnemyUpdate built and handed to
+// EnemySound.
+extern NEAR_DATA g_EnemyNear[ENEMY_NEAR_MAX];
+
 // ---- Probes (callers preset the outputs to none: -1.0, {-1.0, -1}, -1) ---
 
 bool EnemyProbeGround(short slot, OBJECT_DATA* obstacles, unsigned short count, float* distance);

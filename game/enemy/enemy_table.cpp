@@ -136,6 +136,8 @@ void RingFade(ENEMY_DATA& e) {
 
 }  // namespace
 
+NEAR_DATA g_EnemyNear[ENEMY_NEAR_MAX];
+
 void EnemySlotRenew(short slot) {
     if (!g_EnemySpent[slot]) return;
     g_Enemy[slot] = g_EnemyLoaded[slot];
@@ -230,7 +232,7 @@ short EnemyUpdate(IDirectSoundBuffer8**, IDirectSound3DBuffer8**, IDirectSoundBu
         }
     }
 
-    NEAR_DATA list[ENEMY_NEAR_MAX];
+    NEAR_DATA* list = g_EnemyNear;
     for (int k = 0; k < ENEMY_NEAR_MAX; ++k) list[k] = NEAR_DATA{-1.0f, -1};
 
     if (g_EnemyAlive > 0) {
