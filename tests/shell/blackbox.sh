@@ -24,6 +24,13 @@ fail() {
 
 rm -rf "$WORK"
 mkdir -p "$WORK/Data" || exit 1
+# The game runs from a folder holding its content, as a user's does: the
+# generated tree next to the program (build/run), with a fresh Data/.
+RUN_DIR=$(dirname "$GAME")/../run
+for d in Model Tex Se Bgm Icon; do
+    [ -d "$RUN_DIR/$d" ] && ln -s "$(cd "$RUN_DIR/$d" && pwd)" "$WORK/$d"
+done
+cp "$RUN_DIR"/Data/*.dat "$WORK/Data/" 2>/dev/null
 cd "$WORK" || exit 1
 "$GAME" >game.log 2>&1 &
 PID=$!
@@ -74,6 +81,26 @@ wait_exit() {
     [ $rc -eq 0 ] || fail "exit code $rc"
 }
 
+# The title reports each missing progress, option, score or key file in a box
+# of the same caption as the quit question and writes its defaults: answer
+# them all before going on.
+dismiss_notices() {
+    quiet=0
+    i=0
+    while [ $quiet -lt 20 ] && [ $i -lt 200 ]; do
+        id=$(find_window "$CONFIRM")
+        if [ -n "$id" ]; then
+            press_in "$id" Return
+            quiet=0
+            sleep 0.3
+        else
+            quiet=$((quiet + 1))
+            sleep 0.1
+        fi
+        i=$((i + 1))
+    done
+}
+
 geometry() {  # window-id field -> number
     xwininfo -id "$1" | awk -v f="$2" -F: '$1 ~ f {gsub(/ /, "", $2); print $2; exit}'
 }
@@ -101,6 +128,7 @@ cancel)
 windowed_close | delete_yes | delete_no)
     answer_full_screen_no "$BOX"
     WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
+    dismiss_notices
     [ "$(geometry "$WIN" "Width")" = 640 ] || fail "client width $(geometry "$WIN" "Width")"
     [ "$(geometry "$WIN" "Height")" = 480 ] || fail "client height $(geometry "$WIN" "Height")"
     # Centred on the 1024x768 screen: corner (192, 144), client 8 and 29 further in.
@@ -134,6 +162,7 @@ windowed_close | delete_yes | delete_no)
 full_screen)
     press_in "$BOX" Return  # the first button: Yes
     WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
+    dismiss_notices
     screen=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2; exit}')
     sleep 1
     [ "$(geometry "$WIN" "Width")x$(geometry "$WIN" "Height")" = "$screen" ] ||
