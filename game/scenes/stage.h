@@ -33,6 +33,13 @@ extern D3DXVECTOR3 g_Stage1LightPos[4];
 extern OBJECT_DATA g_Stage1Object[STAGE1_OBJECT_COUNT];
 extern OBJECT_DATA g_Stage2Object[STAGE2_OBJECT_COUNT];
 extern OBJECT_DATA g_Stage3Object[STAGE3_OBJECT_COUNT];
+constexpr short STAGE2_MESH_COUNT = 11;
+constexpr short STAGE3_MESH_COUNT = 18;
+extern MESH_DATA g_Stage2Mesh[STAGE2_MESH_COUNT];
+extern MESH_DATA g_Stage3Mesh[STAGE3_MESH_COUNT];
+extern MESH_DATA g_Stage3SkyMesh;
+extern MESH_DATA g_Stage3BillsMesh;
+extern IDirect3DTexture9* g_CloudTex;
 
 // The frame the three stages share.
 // Loads each named mesh into meshes[0 .. n-1] in index order.
