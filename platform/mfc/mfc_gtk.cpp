@@ -236,11 +236,22 @@ gboolean OnDraw(GtkWidget*, cairo_t*, gpointer) {
     return FALSE;
 }
 
+void SetStyleClass(GtkWidget* widget, const char* name, bool on) {
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    if (on) gtk_style_context_add_class(style, name);
+    else gtk_style_context_remove_class(style, name);
+}
+
 void ApplyState(Window* w) {
     GtkWidget* widget = WidgetOf(w);
     if (!widget) return;
     gtk_widget_set_sensitive(widget, w->enabled);
-    if (w->kind == KIND_EDIT) gtk_editable_set_editable(GTK_EDITABLE(widget), !(w->style & ES_READONLY));
+    if (w->kind == KIND_EDIT) {
+        bool readOnly = (w->style & ES_READONLY) != 0;
+        gtk_editable_set_editable(GTK_EDITABLE(widget), !readOnly);
+        SetStyleClass(widget, "pf-readonly", readOnly);
+    }
+    if (w->kind == KIND_BUTTON) SetStyleClass(widget, "pf-default", (w->style & 0x0F) == BS_DEFPUSHBUTTON);
 }
 
 void ApplyText(Window* w) {
@@ -271,7 +282,13 @@ void Created(Window* dlg) {
     std::string css = std::string("* { font-family: \"") + FontFamilyFor(t->fontName) + "\"; font-size: " +
                       std::to_string(t->pointSize) + "pt; }"
                       " entry { min-height: 0; padding: 0 2px; }"
-                      " button { min-height: 0; min-width: 0; padding: 0; }";
+                      " button { min-height: 0; min-width: 0; padding: 0; }"
+                      // The desktop's colours: the dialog's face, a window's white, a read-only
+                      // edit in the face colour, the default button's accent border.
+                      " window { background-color: #F0F0F0; }"
+                      " entry { background-color: #FFFFFF; background-image: none; }"
+                      " entry.pf-readonly { background-color: #F0F0F0; }"
+                      " button.pf-default { border-color: #0078D7; box-shadow: inset 0 0 0 1px #0078D7; }";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(provider),

@@ -390,6 +390,23 @@ void SetReadOnly(Window* w, bool readOnly) {
     if (S().view && S().view->stateChanged) S().view->stateChanged(w);
 }
 
+namespace {
+
+// As the dialog manager does: the focused push button is the default one;
+// with the focus elsewhere the default is the dialog's OK button again.
+void DefaultButtonFollowFocus(Window* dlg) {
+    Window* def = IsPushButton(dlg->focus) ? dlg->focus : FindChild(dlg, IDOK);
+    for (Window* c : dlg->children) {
+        if (!IsPushButton(c)) continue;
+        DWORD style = (c->style & ~(DWORD)0x0F) | (c == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        if (style == c->style) continue;
+        c->style = style;
+        if (S().view && S().view->stateChanged) S().view->stateChanged(c);
+    }
+}
+
+}  // namespace
+
 Window* SetFocusTo(Window* w) {
     Window* dlg = w ? TopOf(w) : OpenDialog();
     if (!dlg) return nullptr;
@@ -399,6 +416,7 @@ Window* SetFocusTo(Window* w) {
     // both before SetFocus returns.
     if (old) Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(ToHwnd(w)), 0);
     dlg->focus = w;
+    if (w) DefaultButtonFollowFocus(dlg);
     if (S().view && S().view->focusChanged) S().view->focusChanged(dlg);
     if (w) Send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(ToHwnd(old)), 0);
     return old;

@@ -14,6 +14,7 @@
 #include "charset.h"
 #include "sdl_window.h"
 #include "win32_state.h"
+#include "win32_dialog.h"  // the icon metrics
 #include "win32_testing.h"
 
 namespace {
@@ -367,6 +368,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 int GetSystemMetrics(int index) {
+    if (index == SM_CXICON || index == SM_CYICON) return 32;  // the standard icon size
     if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
     int w = 0, h = 0;
     if (!Win32TestScreenSize(&w, &h)) {

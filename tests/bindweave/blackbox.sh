@@ -87,8 +87,45 @@ for _ in $(seq 1 20); do
 done
 [ $drawn = 1 ] || fail "label not drawn as 上移動"
 
+# The colour (hex) of one pixel of a screenshot.
+hex() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:; }
+# The first x from x0 on row y (over n pixels) whose colour is not `hex`.
+first_unlike() {
+    convert "$1" -crop "$5x1+$2+$3" +repage -depth 8 txt:- |
+        awk -v c="#$4" -v x0="$2" 'NR > 1 && $3 != c { split($1, a, ","); print x0 + a[1]; exit }'
+}
+# The first x on row y whose pixel is the accent blue of a default button.
+first_blue() {
+    convert "$1" -crop "$4x1+$2+$3" +repage -depth 8 txt:- |
+        awk -v x0="$2" 'NR > 1 { gsub(/[()]/, "", $2); split($2, c, ","); if (c[3] - c[1] > 100) { split($1, a, ","); print x0 + a[1]; exit } }'
+}
+# Within 2 pixels of the place the template gives in dialog units.
+near() { [ -n "$1" ] && [ $(( $1 - $2 )) -le 2 ] && [ $(( $2 - $1 )) -le 2 ]; }
+SHOT="$WORK/dialog.png"
+read -r FX FY <<<"$(at 4 3)"
+FACE=$(hex "$SHOT" "$FX" "$FY")
+# An idle (read-only) box shows the dialog's face colour inside.
+read -r BX BY <<<"$(at 11 23)"
+[ "$(hex "$SHOT" "$BX" "$BY")" = "$FACE" ] || fail "idle box $(hex "$SHOT" "$BX" "$BY"), dialog face $FACE"
+# The controls land where the template puts them: the 上移動 box's left
+# edge at x = 8, the 設置型ガス box's at 78, 保存's at 95 of 279 units.
+read -r _ ROW <<<"$(at 0 23)"
+near "$(first_unlike "$SHOT" "$X" "$ROW" "$FACE" 40)" "$(at 8 0 | cut -d' ' -f1)" || fail "box 上移動 not at x = 8"
+read -r X70 ROW <<<"$(at 70 87)"
+near "$(first_unlike "$SHOT" "$X70" "$ROW" "$FACE" 40)" "$(at 78 0 | cut -d' ' -f1)" || fail "box 設置型ガス not at x = 78"
+# 保存 is marked as the default button from the start, キャンセル is not.
+read -r X85 ROW <<<"$(at 85 150)"
+near "$(first_blue "$SHOT" "$X85" "$ROW" 40)" "$(at 95 0 | cut -d' ' -f1)" || fail "保存 not marked default at x = 95"
+read -r X140 ROW <<<"$(at 140 150)"
+[ -z "$(first_blue "$SHOT" "$X140" "$ROW" 80)" ] || fail "キャンセル marked as the default"
+
 # Box centres: columns x = 8, 78, 148, 218 (+26), rows y = 16, 47, 80, 113 (+7).
 click 244 23 1          # 右手武器使用
+# The capturing box stands out: white inside.
+import -window root "$WORK/capture.png"
+read -r KX KY <<<"$(at 221 23)"
+[ "$(hex "$WORK/capture.png" "$KX" "$KY")" = FFFFFF ] || fail "capturing box $(hex "$WORK/capture.png" "$KX" "$KY")"
+[ "$(hex "$WORK/capture.png" "$BX" "$BY")" = "$FACE" ] || fail "idle box changed"
 key f
 click 34 23 1           # 上移動
 click 140 60 3          # the right button, over no control

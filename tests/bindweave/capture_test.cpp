@@ -2,6 +2,8 @@
 // duplicates, the click sequence of the left button, focus loss.
 #include "tool_fixture.h"
 
+#include "mfc_model.h"
+
 namespace {
 
 const char kFile[] = "Data/Bindweave.dat";
@@ -360,6 +362,31 @@ TEST_F(ToolTest, DoubleClickOnABoxStartsOneCaptureAndBindsNothing) {
     EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
 }
 
+// The button Enter presses is drawn as the default one: 保存 from the start,
+// the focused button after Tab, 保存 again while a box has the focus.
+TEST_F(ToolTest, DefaultButtonIsMarkedFromTheStartAndFollowsTheFocus) {
+    WriteFile(kFile, FileBytes(UnusualNames()));
+    auto marked = [] {
+        std::vector<int> ids;
+        for (int id : {IDOK, IDCANCEL})
+            if ((pfmfc::FromHwnd(Dlg()->GetDlgItem(id)->m_hWnd)->style & 0x0F) == BS_DEFPUSHBUTTON) ids.push_back(id);
+        return ids;
+    };
+    Step([&] {
+        EXPECT_EQ(marked(), std::vector<int>({IDOK})) << "at start";
+        Key(VK_TAB, 0x0F);
+    });
+    Step([&] {
+        EXPECT_EQ(marked(), std::vector<int>({IDCANCEL})) << "after Tab";
+        Click(IDC_GAS);
+    });
+    Step([&] {
+        EXPECT_EQ(marked(), std::vector<int>({IDOK})) << "while a box captures";
+        Key(VK_ESCAPE, 0x01);
+    });
+    RunTool();
+}
+
 TEST_F(ToolTest, OpensWithTheFocusOnSaveAndNoCapture) {
     WriteFile(kFile, FileBytes(UnusualNames()));
     Step([] {
@@ -414,9 +441,11 @@ TEST_F(ToolTest, MinimisedDialogDrawsItsIconCentred) {
     });
     RunTool();
     ASSERT_EQ(pfmfc::IconDrawLog().size(), 1u);
-    int icon = GetSystemMetrics(SM_CXICON);
-    EXPECT_EQ(pfmfc::IconDrawLog()[0].x, (client.Width() - icon + 1) / 2);
-    EXPECT_EQ(pfmfc::IconDrawLog()[0].y, (client.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2);
+    // The 32 x 32 icon's middle is the client's middle, to half a pixel.
+    int x = pfmfc::IconDrawLog()[0].x, y = pfmfc::IconDrawLog()[0].y;
+    EXPECT_NEAR(x + 16, client.Width() / 2.0, 0.5);
+    EXPECT_NEAR(y + 16, client.Height() / 2.0, 0.5);
+    EXPECT_NE(client.Width(), client.Height()) << "so a swap of the axes shows";
 }
 
 }  // namespace

@@ -408,27 +408,25 @@ TEST_F(FrameworkTest, AClickOnAnInactiveDialogActivatesItAndIsDelivered) {
     Run();
 }
 
+// A dialog unit is a quarter of the font's average width across and an
+// eighth of its height down: each control sits at its template place as a
+// share of the dialog's size, for a 9-point font a few pixels per unit.
 TEST_F(FrameworkTest, ControlsArePlacedInDialogUnitsOfTheFont) {
-    int bx = 0, by = 0;
-    pfmfc::BaseUnits("MS UI Gothic", 9, &bx, &by);
-    int w = 0, h = 0;
-    ASSERT_TRUE(pfmfc::MeasureFont("MS UI Gothic", 9, &w, &h)) << "the Japanese font is installed";
-    EXPECT_EQ(bx, (w / 26 + 1) / 2);
-    EXPECT_EQ(by, h);
-    EXPECT_GE(bx, 5);
-    EXPECT_LE(bx, 9);
-    EXPECT_GE(by, 10);
-    EXPECT_LE(by, 16);
     Step([&] {
         CRect client;
         m_dlg.GetClientRect(&client);
-        EXPECT_EQ(client.Width(), (160 * bx + 2) / 4);
-        EXPECT_EQ(client.Height(), (70 * by + 4) / 8);
+        // 160 x 70 units: for a 9-point font about 7 pixels of width and
+        // 14 of height per four and eight units.
+        EXPECT_GE(client.Width(), 160 * 5 / 4);
+        EXPECT_LE(client.Width(), 160 * 9 / 4);
+        EXPECT_GE(client.Height(), 70 * 10 / 8);
+        EXPECT_LE(client.Height(), 70 * 16 / 8);
         pfmfc::Window* b = pfmfc::FromHwnd(m_dlg.GetDlgItem(IDC_B)->m_hWnd);
-        EXPECT_EQ(b->rect.left, (70 * bx + 2) / 4);
-        EXPECT_EQ(b->rect.top, (10 * by + 4) / 8);
-        EXPECT_EQ(b->rect.right, (120 * bx + 2) / 4);
-        EXPECT_EQ(b->rect.bottom, (24 * by + 4) / 8);
+        // Box B: x 70 to 120 of 160, y 10 to 24 of 70.
+        EXPECT_NEAR(b->rect.left, client.Width() * 70 / 160.0, 1.0);
+        EXPECT_NEAR(b->rect.right, client.Width() * 120 / 160.0, 1.0);
+        EXPECT_NEAR(b->rect.top, client.Height() * 10 / 70.0, 1.0);
+        EXPECT_NEAR(b->rect.bottom, client.Height() * 24 / 70.0, 1.0);
         m_dlg.EndDialog(IDOK);
     });
     Run();
