@@ -387,6 +387,120 @@ TEST_F(ToolTest, DefaultButtonIsMarkedFromTheStartAndFollowsTheFocus) {
     RunTool();
 }
 
+// A key binding leaves the box idle for clicks: the next click on it starts
+// a new capture at once.
+TEST_F(ToolTest, AfterAKeyBindingTheNextClickOnTheBoxCaptures) {
+    WriteFile(kFile, FileBytes(UnusualNames()));
+    Step([] { Click(IDC_GAS); });
+    Step([] { Key('Q', 0x10); });
+    Step([] {
+        EXPECT_EQ(BoxText(IDC_GAS), "Q");
+        EXPECT_EQ(Dlg()->m_editGas.m_LFlg, 0);
+        Click(IDC_GAS);
+    });
+    Step([] {
+        EXPECT_EQ(Dlg()->m_nFlg, 1) << "the click started a capture";
+        EXPECT_EQ(BoxText(IDC_GAS), "");
+        Key('Z', 0x2C);
+    });
+    Step([] { Click(IDOK); });
+    RunTool();
+    NameList expected = UnusualNames();
+    expected[6] = "Z";
+    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+}
+
+// With all three mouse buttons already bound elsewhere, each is refused
+// with its name in the caption, and the capture goes on.
+TEST_F(ToolTest, MouseButtonsAlreadyTakenAreRefused) {
+    NameList names = DefaultNames();  // 右クリック and 左クリック taken
+    names[4] = "ホイールクリック";
+    WriteFile(kFile, FileBytes(names));
+    struct Press {
+        const char* what;
+        std::function<void()> press;
+        const char* caption;
+    };
+    const Press presses[] = {
+        {"right button on the box", [] { Click(IDC_GAS, 1); }, "[右クリック]はすでに使われています"},
+        {"middle button on the box", [] { Click(IDC_GAS, 2); }, "[ホイールクリック]はすでに使われています"},
+        {"left button elsewhere", [] { ClickBackground(0); }, "[左クリック]はすでに使われています"},
+        {"right button elsewhere", [] { ClickBackground(1); }, "[右クリック]はすでに使われています"},
+    };
+    Step([] { Click(IDC_GAS); });
+    for (const Press& p : presses) {
+        Step([&p] { p.press(); });
+        Step([&p] {
+            SCOPED_TRACE(p.what);
+            EXPECT_EQ(Caption(), p.caption);
+            EXPECT_EQ(BoxText(IDC_GAS), "");
+            EXPECT_EQ(Dlg()->m_nFlg, 1);
+            EXPECT_EQ(FocusId(), IDC_GAS);
+            EXPECT_FALSE(SaveEnabled());
+        });
+    }
+    Step([] { Key('Q', 0x10); });
+    Step([] {
+        EXPECT_EQ(Caption(), "Bindweave");
+        Click(IDOK);
+    });
+    RunTool();
+    names[6] = "Q";
+    EXPECT_EQ(ReadFile(kFile), FileBytes(names));
+}
+
+// Losing the focus while the caption names a duplicate puts the caption
+// and the box's old name back.
+TEST_F(ToolTest, FocusLossAfterADuplicateResetsTheCaption) {
+    WriteFile(kFile, FileBytes(DefaultNames()));
+    Step([] { Click(IDC_MOVE_BACK); });
+    Step([] { Key('W', 0x11); });
+    Step([] {
+        EXPECT_EQ(Caption(), "[W]はすでに使われています");
+        pfmfc::InputActivate(false);
+    });
+    Step([] {
+        EXPECT_EQ(Caption(), "Bindweave");
+        EXPECT_EQ(BoxText(IDC_MOVE_BACK), "S");
+        Key(VK_ESCAPE, 0x01);
+    });
+    RunTool();
+}
+
+// Each box has its action's label just above it.
+TEST_F(ToolTest, EveryLabelStandsOverItsBox) {
+    const struct {
+        int id;
+        const char* label;
+    } boxes[] = {
+        {IDC_MOVE_FORWARD, "上移動"}, {IDC_MOVE_BACK, "下移動"},       {IDC_MOVE_RIGHT, "右移動"},
+        {IDC_MOVE_LEFT, "左移動"},     {IDC_USE_RIGHT, "右手武器使用"}, {IDC_USE_LEFT, "左手武器使用"},
+        {IDC_JUMP, "ジャンプ"},        {IDC_CROUCH, "しゃがむ"},       {IDC_SPRAY, "殺虫スプレー"},
+        {IDC_GAS, "設置型ガス"},       {IDC_CANDLE, "ロウソク"},       {IDC_SWITCH_LEFT, "左手武器切り替え"},
+        {IDC_NEWSPAPER, "新聞紙の筒"}, {IDC_ACTION, "アクション"},     {IDC_SPRAY_DROP, "殺虫スプレー放棄"},
+        {IDC_INFO, "情報バー"},
+    };
+    WriteFile(kFile, FileBytes(UnusualNames()));
+    Step([&] {
+        pfmfc::Window* dlg = pfmfc::FromHwnd(Dlg()->m_hWnd);
+        for (const auto& b : boxes) {
+            const RECT& box = pfmfc::FromHwnd(Dlg()->GetDlgItem(b.id)->m_hWnd)->rect;
+            // The nearest label above the box that shares its columns.
+            const pfmfc::Window* over = nullptr;
+            for (const pfmfc::Window* c : dlg->children) {
+                if (c->kind != pfmfc::KIND_STATIC || c->rect.bottom > box.top) continue;
+                if (c->rect.left >= box.right || c->rect.right <= box.left) continue;
+                if (!over || c->rect.bottom > over->rect.bottom) over = c;
+            }
+            ASSERT_NE(over, nullptr) << b.label;
+            EXPECT_EQ(over->text, b.label);
+            EXPECT_LE(box.top - over->rect.bottom, 4) << b.label << ": just above";
+        }
+        Key(VK_ESCAPE, 0x01);
+    });
+    RunTool();
+}
+
 TEST_F(ToolTest, OpensWithTheFocusOnSaveAndNoCapture) {
     WriteFile(kFile, FileBytes(UnusualNames()));
     Step([] {
