@@ -1,0 +1,172 @@
+// One frame on the real device: vermin of every kind and an egg drawn from
+// the generated meshes, and a ring darkening the floor.
+#include <cmath>
+#include <cstring>
+
+#include "enemy_fixture.h"
+#include "engine_fixture.h"
+
+namespace {
+
+class DrawTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        for (ENEMY_DATA& e : g_Enemy) e = ENEMY_DATA{};
+        g_EnemyAlive = 0;
+        const char* folders[4] = {"Male", "Female", "Special", "Boss"};
+        const char* parts[8] = {"GokiBody.x",      "GokiFeelerR.x",  "GokiFeelerL.x",  "GokiFrontLegR.x",
+                                "GokiFrontLegL.x", "GokiBackLegR.x", "GokiBackLegL.x", "GokiWing.x"};
+        for (int k = 0; k < 4; k++)
+            for (int p = 0; p < 8; p++) {
+                std::string file = std::string("Model/Enemy/") + folders[k] + "/" + parts[p];
+                MeshLoad(&g_EnemyMesh[k][p], file.c_str());
+                ASSERT_NE(g_EnemyMesh[k][p].pMesh, nullptr) << file;
+            }
+        MeshLoad(&g_EggMesh, "Model/Enemy/Global/GokiEgg.x");
+        ASSERT_NE(g_EggMesh.pMesh, nullptr);
+        TextureLoad(&g_EnemyEffectTex[0], "Tex/enemy_effect.png", 128, 128, 0);
+        ASSERT_NE(g_EnemyEffectTex[0], nullptr);
+        g_EnemyEffectSprite[0] = SPRITE_DATA{};
+        g_EnemyEffectSprite[0].height = g_EnemyEffectSprite[0].width = 128;
+        g_EnemyEffectSprite[0].alpha = 255;
+        g_EnemyEffectSprite[0].texHeight = g_EnemyEffectSprite[0].texWidth = 128;
+
+        g_Player = PLAYER_DATA{};
+        g_Player.eyeHeight = PLAYER_STAND_HEIGHT;
+        g_Player.width = PLAYER_WIDTH;
+        g_Player.pitch = 20;
+        D3DXVECTOR3 eye(0, 16, 0), ahead(0, 0, 1), dir;
+        D3DXMATRIX rv;
+        D3DXMatrixRotationYawPitchRoll(&rv, 0, (float)(20 * DEG_TO_RAD), 0);
+        D3DXVec3TransformNormal(&dir, &ahead, &rv);
+        D3DXVECTOR3 at = eye + dir, up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view_, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&proj_, D3DX_PI / 4, 4.0f / 3, 1, 1000);
+        g_pd3dDevice->SetTransform(D3DTS_VIEW, &view_);
+        g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &proj_);
+        g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0xffffffff);
+    }
+    void TearDown() override {
+        for (auto& kind : g_EnemyMesh)
+            for (MESH_DATA& m : kind) MeshRelease(&m);
+        MeshRelease(&g_EggMesh);
+        if (g_EnemyEffectTex[0]) g_EnemyEffectTex[0]->Release();
+        g_EnemyEffectTex[0] = nullptr;
+        for (ENEMY_DATA& e : g_Enemy) e = ENEMY_DATA{};
+        g_EnemyAlive = 0;
+        EngineTest::TearDown();
+    }
+    ENEMY_DATA& Put(short slot, short state, short kind, D3DXVECTOR3 pos) {
+        ENEMY_DATA& e = g_Enemy[slot];
+        e = ENEMY_DATA{};
+        e.position = pos;
+        e.extent = D3DXVECTOR3(13, 4, 25);
+        e.scale = 1;
+        e.kind = kind;
+        e.state = state;
+        e.feelerDir = 1;
+        g_EnemyAlive++;
+        return e;
+    }
+    // A light grey floor, unlit.
+    void Frame(bool enemies) {
+        IDirect3DDevice9* d = g_pd3dDevice;
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        d->BeginScene();
+        D3DXMATRIX world;
+        D3DXMatrixIdentity(&world);
+        d->SetTransform(D3DTS_WORLD, &world);
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d->SetTexture(0, nullptr);
+        D3DCOLOR c = 0xffc0c0c0;
+        VERTEX floor[4] = {{D3DXVECTOR3(-300, 0, 300), c, 0, 0},
+                           {D3DXVECTOR3(300, 0, 300), c, 1, 0},
+                           {D3DXVECTOR3(300, 0, -300), c, 1, 1},
+                           {D3DXVECTOR3(-300, 0, -300), c, 0, 1}};
+        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, floor, sizeof(VERTEX));
+        d->SetRenderState(D3DRS_LIGHTING, TRUE);
+        if (enemies) EnemyDraw();
+        d->EndScene();
+        ReadBack();
+    }
+    POINT Screen(D3DXVECTOR3 p) const {
+        D3DXVECTOR4 v;
+        D3DXMATRIX vp = view_ * proj_;
+        D3DXVec3Transform(&v, &p, &vp);
+        return POINT{(LONG)((v.x / v.w + 1) * 320), (LONG)((1 - v.y / v.w) * 240)};
+    }
+    static int Brightness(D3DCOLOR c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff); }
+    D3DXMATRIX view_, proj_;
+};
+
+TEST_F(DrawTest, VerminOfEveryKindAndAnEggAreDrawnAndTheRingDarkensTheFloor) {
+    D3DXVECTOR3 at[5] = {{-36, 0, 60}, {-12, 0, 60}, {12, 0, 60}, {36, 0, 60}, {0, 0, 35}};
+    for (short k = 0; k < 4; k++) Put(k, k == 3 ? ENEMY_STATE_BOSS : ENEMY_STATE_WANDER, k, at[k]);
+    ENEMY_DATA& egg = Put(4, ENEMY_STATE_EGG, ENEMY_KIND_MALE, at[4]);
+    (void)egg;
+    // Behind the player, not drawn itself; its ring lies on the floor ahead.
+    ENEMY_DATA& holder = Put(5, ENEMY_STATE_WANDER, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, -60));
+    EFFECT_DATA& ring = holder.ring[1];
+    ring.active = 1;
+    ring.position = D3DXVECTOR3(-25, 0.05f, 25);
+    ring.pitch = 90;
+    ring.size = 30;
+    ring.alpha = 255;
+
+    Frame(false);
+    std::vector<uint32_t> bare = pixels_;
+    Frame(true);
+    for (int i = 0; i < 5; i++) {
+        POINT p = Screen(at[i] + D3DXVECTOR3(0, 2, 0));
+        int changed = 0;
+        for (int y = p.y - 4; y <= p.y + 4; y++)
+            for (int x = p.x - 4; x <= p.x + 4; x++)
+                if ((pixels_[(size_t)y * 640 + x] & 0xffffff) != (bare[(size_t)y * 640 + x] & 0xffffff)) changed++;
+        EXPECT_GT(changed, 40) << "enemy " << i << " at " << p.x << "," << p.y;
+    }
+    // On the ring's band (0.8 of its half size out) the floor is darker;
+    // at its centre, where the texture is nearly clear, it is about the same.
+    int darker = 0;
+    for (int a = 0; a < 8; a++) {
+        float t = a * D3DX_PI / 4;
+        POINT p = Screen(ring.position + D3DXVECTOR3(12 * cosf(t), 0, 12 * sinf(t)));
+        int now = Brightness(pixels_[(size_t)p.y * 640 + p.x]);
+        int before = Brightness(bare[(size_t)p.y * 640 + p.x]);
+        if (now < before / 3) darker++;
+    }
+    EXPECT_GE(darker, 6);
+    POINT centre = Screen(ring.position);
+    EXPECT_GT(Brightness(pixels_[(size_t)centre.y * 640 + centre.x]),
+              Brightness(bare[(size_t)centre.y * 640 + centre.x]) / 2);
+    // The defaults are back after the rings.
+    DWORD value = 0;
+    g_pd3dDevice->GetRenderState(D3DRS_SRCBLEND, &value);
+    EXPECT_EQ(value, (DWORD)D3DBLEND_SRCALPHA);
+    g_pd3dDevice->GetRenderState(D3DRS_ZWRITEENABLE, &value);
+    EXPECT_EQ(value, (DWORD)TRUE);
+    g_pd3dDevice->GetRenderState(D3DRS_LIGHTING, &value);
+    EXPECT_EQ(value, (DWORD)TRUE);
+}
+
+TEST_F(DrawTest, NothingOutsideTheViewOrRangeAndNoRingsOfFreedSlots) {
+    Put(0, ENEMY_STATE_WANDER, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 420));  // beyond 400 + w
+    ENEMY_DATA& freed = g_Enemy[1];
+    freed = ENEMY_DATA{};
+    freed.ring[0].active = 1;
+    freed.ring[0].position = D3DXVECTOR3(0, 0.05f, 40);
+    freed.ring[0].pitch = 90;
+    freed.ring[0].size = 40;
+    freed.ring[0].alpha = 255;
+    Put(2, ENEMY_STATE_WANDER, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 40));
+    g_Enemy[2].position = D3DXVECTOR3(0, 0, -30);  // just behind the player
+    Frame(false);
+    std::vector<uint32_t> bare = pixels_;
+    Frame(true);
+    int changed = 0;
+    for (size_t i = 0; i < bare.size(); i++) changed += (pixels_[i] & 0xffffff) != (bare[i] & 0xffffff);
+    EXPECT_EQ(changed, 0);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Headless enemy tests: an empty table, empty pools, a player standing in a
+// 400 x 200 x 400 room whose floor is y = 0, and slots filled by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "enemy_internal.h"
+#include "player.h"
+#include "stage.h"
+
+inline OBJECT_DATA Box(D3DXVECTOR3 pos, D3DXVECTOR3 size, float yaw = 0) {
+    OBJECT_DATA o = {};
+    o.size = size;
+    o.scale = D3DXVECTOR3(1, 1, 1);
+    o.yaw = yaw;
+    o.pos = pos;
+    return o;
+}
+
+class EnemyFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto& r : g_Enemy) r = ENEMY_DATA{};
+        g_EnemyAlive = 0;
+        for (auto& r : g_Particle) r = EFFECT_DATA{};
+        for (auto& r : g_Mark) r = MARK_DATA{};
+        for (auto& r : g_SmokeBomb) r = SMOKE_DATA{};
+        for (auto& r : g_Lure) r = LURE_DATA{};
+        for (auto& r : g_Hurt) r = HURT_DATA{};
+        g_ParticleNum = g_MarkNum = g_SmokeBombNum = g_LureNum = g_HurtNum = 0;
+        g_LeapHit = g_BossHit = 0;
+        g_Target = TARGET_DATA{};
+        g_Player = PLAYER_DATA{};
+        g_Player.position = D3DXVECTOR3(-150, 0, -150);
+        g_Player.life = PLAYER_START_LIFE;
+        g_Player.eyeHeight = PLAYER_STAND_HEIGHT;
+        g_Player.width = PLAYER_WIDTH;
+        boxes.clear();
+        boxes.push_back(Box(D3DXVECTOR3(0, 100, 0), D3DXVECTOR3(400, 200, 400)));  // the room, met from inside
+        srand(1);
+    }
+
+    // A slot as the loader leaves it, active.
+    ENEMY_DATA& Put(short slot, short state, short kind, D3DXVECTOR3 pos, float yaw = 0) {
+        ENEMY_DATA& e = g_Enemy[slot];
+        e = ENEMY_DATA{};
+        e.position = pos;
+        e.rotation = D3DXVECTOR3(0, yaw, 0);
+        e.extent = D3DXVECTOR3(13, 4, 25);
+        e.scale = 1;
+        e.kind = kind;
+        e.hitPoints = 10000;
+        e.state = state;
+        e.soundNo = -1;
+        e.feelerDir = 1;
+        const short dir[6] = {-1, -1, -1, 1, -1, 1};
+        for (int j = 0; j < 6; j++) {
+            e.legDir[j] = dir[j];
+            e.legAngle[j] = (short)(j / 2 * 10);
+        }
+        e.nestPosition = D3DXVECTOR3(0, 0, 0);
+        g_EnemyAlive++;
+        return e;
+    }
+
+    OBJECT_DATA* Obstacles() { return boxes.data(); }
+    unsigned short Count() const { return (unsigned short)boxes.size(); }
+
+    // A seed whose first draws satisfy the test, so a case does not depend
+    // on which seed happens to be used.
+    template <typename Want>
+    static unsigned SeedWhere(Want want) {
+        for (unsigned seed = 1; seed < 100000; seed++) {
+            srand(seed);
+            if (want()) {
+                srand(seed);
+                return seed;
+            }
+        }
+        ADD_FAILURE() << "no seed";
+        return 0;
+    }
+
+    std::vector<OBJECT_DATA> boxes;
+};
