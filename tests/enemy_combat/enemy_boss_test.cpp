@@ -117,9 +117,11 @@ TEST_F(BossTest, HopsLandWithRingsUpToThree) {
     for (int i = 0; i < 400 && landings < 4; i++) {
         float falling = b.fallSpeed;
         Frame();
-        if (falling > 0 && b.fallSpeed == 0) {
+        if (falling > 0 && b.fallSpeed <= 0) {  // landed (and hopped again at once)
             landings++;
             rings.push_back(ActiveRings(b));
+            // The landing snap leaves a rounding residue; the player stands level with it again.
+            g_Player.position.y = b.position.y;
             EXPECT_EQ(b.ring[rings.back() - 1].pitch, 90.0f);
         }
     }

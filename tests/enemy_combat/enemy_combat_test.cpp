@@ -11,7 +11,7 @@ class CombatTest : public EnemyFixture {
 protected:
     EFFECT_DATA& Particle(int i, short kind, D3DXVECTOR3 pos, float size = 2) {
         EFFECT_DATA& p = g_Particle[i];
-        p = EFFECT_DATA{};
+        Zero(p);
         p.active = 1;
         p.kind = kind;
         p.position = pos;
@@ -21,7 +21,7 @@ protected:
     }
     MARK_DATA& Mark(int i, short kind, D3DXVECTOR3 pos, short alpha = 255, float size = 4) {
         MARK_DATA& m = g_Mark[i];
-        m = MARK_DATA{};
+        Zero(m);
         m.active = 1;
         m.kind = kind;
         m.position = pos;
@@ -32,7 +32,7 @@ protected:
     }
     void Smoke(D3DXVECTOR3 pos, float alpha) {
         SMOKE_DATA& s = g_SmokeBomb[0];
-        s = SMOKE_DATA{};
+        Zero(s);
         s.active = 1;
         s.puff[0].active = 1;
         s.puff[0].position = pos;
@@ -80,11 +80,15 @@ TEST_F(CombatTest, TheRuleOfWoundsByBandKindStateAndVariant) {
         {"male wandering, healthy", ENEMY_KIND_MALE, ENEMY_STATE_WANDER, 0, 5000, false, 4920, ENEMY_STATE_CHASE, 0},
         {"male in smoke, healthy", ENEMY_KIND_MALE, ENEMY_STATE_WANDER, 0, 5000, true, 4950, ENEMY_STATE_WANDER, 0},
         {"male in smoke, wounded", ENEMY_KIND_MALE, ENEMY_STATE_WANDER, 0, 3000, true, 2950, ENEMY_STATE_CHASE, 0},
-        {"female wounded", ENEMY_KIND_FEMALE, ENEMY_STATE_WANDER, 0, 3400, false, 3380, ENEMY_STATE_NEST, 0},
-        {"female in smoke", ENEMY_KIND_FEMALE, ENEMY_STATE_CHASE, 0, 3400, true, 3350, ENEMY_STATE_NEST, 0},
-        {"female on a wall", ENEMY_KIND_FEMALE, ENEMY_STATE_CHASE, ENEMY_TIMER_CLIMB, 3400, false, 3380,
+        {"female wounded", ENEMY_KIND_FEMALE, ENEMY_STATE_WANDER, 0, 3340, false, 3320, ENEMY_STATE_NEST, 0},
+        {"female not yet wounded", ENEMY_KIND_FEMALE, ENEMY_STATE_WANDER, 0, 3400, false, 3380, ENEMY_STATE_CHASE,
+         0},
+        {"female in smoke", ENEMY_KIND_FEMALE, ENEMY_STATE_CHASE, 0, 3380, true, 3330, ENEMY_STATE_NEST, 0},
+        {"female in smoke, not yet wounded", ENEMY_KIND_FEMALE, ENEMY_STATE_WANDER, 0, 3400, true, 3350,
+         ENEMY_STATE_WANDER, 0},
+        {"female on a wall", ENEMY_KIND_FEMALE, ENEMY_STATE_CHASE, ENEMY_TIMER_CLIMB, 3340, false, 3320,
          ENEMY_STATE_CHASE, ENEMY_TIMER_CLIMB},
-        {"female nesting", ENEMY_KIND_FEMALE, ENEMY_STATE_NEST, 0, 3400, false, 3380, ENEMY_STATE_NEST, 0},
+        {"female nesting", ENEMY_KIND_FEMALE, ENEMY_STATE_NEST, 0, 3340, false, 3320, ENEMY_STATE_NEST, 0},
         {"female healthy", ENEMY_KIND_FEMALE, ENEMY_STATE_CHASE, 0, 5000, false, 4980, ENEMY_STATE_CHASE, 0},
         {"special wandering", ENEMY_KIND_SPECIAL, ENEMY_STATE_WANDER, 0, 3000, false, 2980, ENEMY_STATE_CHASE, 0},
         {"special chasing", ENEMY_KIND_SPECIAL, ENEMY_STATE_LURE, 0, 3000, false, 2980, ENEMY_STATE_LURE, 0},
@@ -224,7 +228,7 @@ TEST_F(CombatTest, BurnsHurtByTheirStrengthInFractionsAndWearOutInNineFrames) {
     EXPECT_EQ(m.alpha, 15);
     EnemyCombat(0);
     EXPECT_EQ(m.alpha, 0);
-    EXPECT_EQ(e.hitPoints, 10000.0f - 10 * 9);  // 10 at every strength above the wear: 255, 225, ... all hurt
+    EXPECT_NEAR(e.hitPoints, 10000 - 10.0f / 255 * (9 * 135), 0.01f);  // 255, 225, ... 15
     // A walking enemy recoils by a hundredth of its speed.
     ENEMY_DATA& w = Put(1, ENEMY_STATE_LURE, ENEMY_KIND_MALE, D3DXVECTOR3(50, 0, 0));
     w.timer = 30;

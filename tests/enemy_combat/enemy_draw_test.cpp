@@ -1,5 +1,6 @@
 // One frame on the real device: vermin of every kind and an egg drawn from
 // the generated meshes, and a ring darkening the floor.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,7 +13,7 @@ class DrawTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        for (ENEMY_DATA& e : g_Enemy) e = ENEMY_DATA{};
+        Zero(g_Enemy);
         g_EnemyAlive = 0;
         const char* folders[4] = {"Male", "Female", "Special", "Boss"};
         const char* parts[8] = {"GokiBody.x",      "GokiFeelerR.x",  "GokiFeelerL.x",  "GokiFrontLegR.x",
@@ -27,12 +28,12 @@ protected:
         ASSERT_NE(g_EggMesh.pMesh, nullptr);
         TextureLoad(&g_EnemyEffectTex[0], "Tex/enemy_effect.png", 128, 128, 0);
         ASSERT_NE(g_EnemyEffectTex[0], nullptr);
-        g_EnemyEffectSprite[0] = SPRITE_DATA{};
+        Zero(g_EnemyEffectSprite[0]);
         g_EnemyEffectSprite[0].height = g_EnemyEffectSprite[0].width = 128;
         g_EnemyEffectSprite[0].alpha = 255;
         g_EnemyEffectSprite[0].texHeight = g_EnemyEffectSprite[0].texWidth = 128;
 
-        g_Player = PLAYER_DATA{};
+        Zero(g_Player);
         g_Player.eyeHeight = PLAYER_STAND_HEIGHT;
         g_Player.width = PLAYER_WIDTH;
         g_Player.pitch = 20;
@@ -53,13 +54,13 @@ protected:
         MeshRelease(&g_EggMesh);
         if (g_EnemyEffectTex[0]) g_EnemyEffectTex[0]->Release();
         g_EnemyEffectTex[0] = nullptr;
-        for (ENEMY_DATA& e : g_Enemy) e = ENEMY_DATA{};
+        Zero(g_Enemy);
         g_EnemyAlive = 0;
         EngineTest::TearDown();
     }
     ENEMY_DATA& Put(short slot, short state, short kind, D3DXVECTOR3 pos) {
         ENEMY_DATA& e = g_Enemy[slot];
-        e = ENEMY_DATA{};
+        Zero(e);
         e.position = pos;
         e.extent = D3DXVECTOR3(13, 4, 25);
         e.scale = 1;
@@ -95,14 +96,18 @@ protected:
         D3DXVECTOR4 v;
         D3DXMATRIX vp = view_ * proj_;
         D3DXVec3Transform(&v, &p, &vp);
-        return POINT{(LONG)((v.x / v.w + 1) * 320), (LONG)((1 - v.y / v.w) * 240)};
+        POINT s{(LONG)((v.x / v.w + 1) * 320), (LONG)((1 - v.y / v.w) * 240)};
+        EXPECT_TRUE(s.x >= 5 && s.x < 635 && s.y >= 5 && s.y < 475) << s.x << "," << s.y;
+        s.x = std::max(5L, std::min(634L, (long)s.x));
+        s.y = std::max(5L, std::min(474L, (long)s.y));
+        return s;
     }
     static int Brightness(D3DCOLOR c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff); }
     D3DXMATRIX view_, proj_;
 };
 
 TEST_F(DrawTest, VerminOfEveryKindAndAnEggAreDrawnAndTheRingDarkensTheFloor) {
-    D3DXVECTOR3 at[5] = {{-36, 0, 60}, {-12, 0, 60}, {12, 0, 60}, {36, 0, 60}, {0, 0, 35}};
+    D3DXVECTOR3 at[5] = {{-36, 0, 75}, {-12, 0, 75}, {12, 0, 75}, {36, 0, 75}, {10, 0, 40}};
     for (short k = 0; k < 4; k++) Put(k, k == 3 ? ENEMY_STATE_BOSS : ENEMY_STATE_WANDER, k, at[k]);
     ENEMY_DATA& egg = Put(4, ENEMY_STATE_EGG, ENEMY_KIND_MALE, at[4]);
     (void)egg;
@@ -110,9 +115,9 @@ TEST_F(DrawTest, VerminOfEveryKindAndAnEggAreDrawnAndTheRingDarkensTheFloor) {
     ENEMY_DATA& holder = Put(5, ENEMY_STATE_WANDER, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, -60));
     EFFECT_DATA& ring = holder.ring[1];
     ring.active = 1;
-    ring.position = D3DXVECTOR3(-25, 0.05f, 25);
+    ring.position = D3DXVECTOR3(-8, 0.05f, 45);
     ring.pitch = 90;
-    ring.size = 30;
+    ring.size = 20;
     ring.alpha = 255;
 
     Frame(false);
@@ -131,7 +136,7 @@ TEST_F(DrawTest, VerminOfEveryKindAndAnEggAreDrawnAndTheRingDarkensTheFloor) {
     int darker = 0;
     for (int a = 0; a < 8; a++) {
         float t = a * D3DX_PI / 4;
-        POINT p = Screen(ring.position + D3DXVECTOR3(12 * cosf(t), 0, 12 * sinf(t)));
+        POINT p = Screen(ring.position + D3DXVECTOR3(8 * cosf(t), 0, 8 * sinf(t)));
         int now = Brightness(pixels_[(size_t)p.y * 640 + p.x]);
         int before = Brightness(bare[(size_t)p.y * 640 + p.x]);
         if (now < before / 3) darker++;
@@ -153,7 +158,7 @@ TEST_F(DrawTest, VerminOfEveryKindAndAnEggAreDrawnAndTheRingDarkensTheFloor) {
 TEST_F(DrawTest, NothingOutsideTheViewOrRangeAndNoRingsOfFreedSlots) {
     Put(0, ENEMY_STATE_WANDER, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 420));  // beyond 400 + w
     ENEMY_DATA& freed = g_Enemy[1];
-    freed = ENEMY_DATA{};
+    Zero(freed);
     freed.ring[0].active = 1;
     freed.ring[0].position = D3DXVECTOR3(0, 0.05f, 40);
     freed.ring[0].pitch = 90;

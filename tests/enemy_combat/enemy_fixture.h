@@ -12,8 +12,15 @@
 #include "player.h"
 #include "stage.h"
 
+// D3DX vectors leave themselves uninitialised, so records are zeroed bytewise.
+template <typename T>
+void Zero(T& x) {
+    std::memset((void*)&x, 0, sizeof x);
+}
+
 inline OBJECT_DATA Box(D3DXVECTOR3 pos, D3DXVECTOR3 size, float yaw = 0) {
-    OBJECT_DATA o = {};
+    OBJECT_DATA o;
+    Zero(o);
     o.size = size;
     o.scale = D3DXVECTOR3(1, 1, 1);
     o.yaw = yaw;
@@ -24,17 +31,18 @@ inline OBJECT_DATA Box(D3DXVECTOR3 pos, D3DXVECTOR3 size, float yaw = 0) {
 class EnemyFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto& r : g_Enemy) r = ENEMY_DATA{};
+        Zero(g_Enemy);
+        for (ENEMY_DATA& e : g_Enemy) e.soundNo = -1;  // as the loader leaves every slot
         g_EnemyAlive = 0;
-        for (auto& r : g_Particle) r = EFFECT_DATA{};
-        for (auto& r : g_Mark) r = MARK_DATA{};
-        for (auto& r : g_SmokeBomb) r = SMOKE_DATA{};
-        for (auto& r : g_Lure) r = LURE_DATA{};
-        for (auto& r : g_Hurt) r = HURT_DATA{};
+        Zero(g_Particle);
+        Zero(g_Mark);
+        Zero(g_SmokeBomb);
+        Zero(g_Lure);
+        Zero(g_Hurt);
         g_ParticleNum = g_MarkNum = g_SmokeBombNum = g_LureNum = g_HurtNum = 0;
         g_LeapHit = g_BossHit = 0;
-        g_Target = TARGET_DATA{};
-        g_Player = PLAYER_DATA{};
+        Zero(g_Target);
+        Zero(g_Player);
         g_Player.position = D3DXVECTOR3(-150, 0, -150);
         g_Player.life = PLAYER_START_LIFE;
         g_Player.eyeHeight = PLAYER_STAND_HEIGHT;
@@ -44,10 +52,11 @@ protected:
         srand(1);
     }
 
+public:
     // A slot as the loader leaves it, active.
     ENEMY_DATA& Put(short slot, short state, short kind, D3DXVECTOR3 pos, float yaw = 0) {
         ENEMY_DATA& e = g_Enemy[slot];
-        e = ENEMY_DATA{};
+        Zero(e);
         e.position = pos;
         e.rotation = D3DXVECTOR3(0, yaw, 0);
         e.extent = D3DXVECTOR3(13, 4, 25);

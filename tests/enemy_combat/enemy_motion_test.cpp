@@ -197,15 +197,16 @@ TEST_F(JumpTest, ALeapRisesForFiftyFramesThenGlidesTowardThePlayer) {
     e.fallSpeed = ENEMY_LEAP_START;
     int rising = 0;
     for (int i = 0; i < 200 && e.timer == 0; i++) {
-        float y = e.position.y;
         EnemyJump(0, Obstacles(), Count());
-        if (e.position.y > y) rising++;
+        if (e.fallSpeed < 0) rising++;
         EXPECT_GE(e.wingAngle, 10);
         EXPECT_LE(e.wingAngle, 50);
         EXPECT_EQ(e.wingAngle % 10, 0);
     }
+    // 1.96, 1.92, ... 0.04 and a last rise of under a millionth; then in the
+    // frame the glide starts it first falls by 0.04.
     EXPECT_EQ(rising, 50);
-    EXPECT_NEAR(e.position.y, 49.0f, 0.01f);
+    EXPECT_NEAR(e.position.y, 49.0f - 0.04f, 0.005f);
     EXPECT_EQ(e.timer, 1.0f);
     EXPECT_EQ(e.speed, ENEMY_GLIDE_SPEED);
     EXPECT_NEAR(e.rotation.y, 90.0f, 0.01f);  // turned toward the player

@@ -28,6 +28,8 @@ protected:
             sounds[i] = Make();
             ASSERT_EQ(S_OK, sounds[i]->QueryInterface(IID_IDirectSound3DBuffer8, (void**)&sounds3D[i]));
         }
+        listener->SetPosition(0, 0, 0, DS3D_IMMEDIATE);
+        listener->SetOrientation(0, 0, 1, 0, 1, 0, DS3D_IMMEDIATE);
         Clear();
     }
     void TearDown() override {
@@ -74,6 +76,17 @@ protected:
         for (size_t i = 0; i < slots.size() && i < 10; i++) list[i] = NEAR_DATA{(float)i, slots[i]};
     }
     void Pass() { EnemySound(sounds, sounds3D, list); }
+    // Right over left level, past the mixer's start-up.
+    double Balance() {
+        std::vector<float> out = Render(4096);
+        double left = 0, right = 0;
+        for (size_t i = 2048; i < 4096; i++) {
+            left += std::fabs(out[i * 2]);
+            right += std::fabs(out[i * 2 + 1]);
+        }
+        EXPECT_GT(left + right, 1.0);
+        return right / (left + 1e-9);
+    }
     DWORD Status(int i) {
         DWORD s = 0;
         sounds[i]->GetStatus(&s);
@@ -117,13 +130,6 @@ TEST_F(SoundTest, TheTenNearestWalkersTakeTheScuttleBuffersInOrderAndALeaverHand
     EXPECT_EQ(g_Enemy[3].soundNo, -1);
     EXPECT_EQ(g_Enemy[10].soundNo, 3);
     EXPECT_TRUE(Playing(3));
-    // A held buffer follows its enemy.
-    g_Enemy[0].position = D3DXVECTOR3(1, 2, 3);
-    Pass();
-    D3DVECTOR p{};
-    sounds3D[0]->GetPosition(&p);
-    EXPECT_EQ(p.x, 1.0f);
-    EXPECT_EQ(p.z, 3.0f);
 }
 
 TEST_F(SoundTest, ALeapExchangesTheScuttleForTheBuzzOnceTheGlideStarts) {
@@ -187,7 +193,7 @@ TEST_F(SoundTest, ADyingEnemySquealsOnceAndAFinishedSquealsOldHolderCutsNobody) 
 TEST_F(SoundTest, EggsGetNothingAndABiterKeepsOnlyWhatItHeld) {
     ENEMY_DATA& egg = Put(0, ENEMY_STATE_EGG, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 10));
     egg.timer = 900;
-    ENEMY_DATA& biter = Walker(1, D3DXVECTOR3(0, 0, 20));
+    ENEMY_DATA& biter = Walker(1, D3DXVECTOR3(5, 0, 0));
     ENEMY_DATA& idle = Put(2, ENEMY_STATE_CHASE, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 30));
     idle.biteAngle = 12;
     List({0, 1, 2});
@@ -197,30 +203,24 @@ TEST_F(SoundTest, EggsGetNothingAndABiterKeepsOnlyWhatItHeld) {
     EXPECT_EQ(idle.soundNo, -1);
     biter.timer = 0;
     biter.biteAngle = 20;
-    biter.position = D3DXVECTOR3(50, 0, 50);
     Pass();
     EXPECT_EQ(biter.soundNo, 0);
     EXPECT_TRUE(Playing(0));
-    D3DVECTOR p{};
-    sounds3D[0]->GetPosition(&p);
-    EXPECT_EQ(p.x, 0.0f);  // left where it was last placed
+    // Not moved while it bites: heard where it was last placed.
+    biter.position = D3DXVECTOR3(-5, 0, 0);
+    Pass();
+    EXPECT_GT(Balance(), 5.0);
 }
 
-TEST_F(SoundTest, AVerminRightOfTheListenerIsHeardOnTheRight) {
-    listener->SetPosition(0, 0, 0, DS3D_IMMEDIATE);
-    listener->SetOrientation(0, 0, 1, 0, 1, 0, DS3D_IMMEDIATE);
-    Walker(0, D3DXVECTOR3(5, 0, 0));
+TEST_F(SoundTest, AVerminRightOfTheListenerIsHeardOnTheRightAndItsSoundFollowsIt) {
+    ENEMY_DATA& e = Walker(0, D3DXVECTOR3(5, 0, 0));
     List({0});
     Pass();
-    ASSERT_EQ(g_Enemy[0].soundNo, 0);
-    std::vector<float> out = Render(4096);
-    double left = 0, right = 0;
-    for (size_t i = 2048; i < 4096; i++) {
-        left += std::fabs(out[i * 2]);
-        right += std::fabs(out[i * 2 + 1]);
-    }
-    EXPECT_GT(right, 0.0);
-    EXPECT_GT(right, left * 5);
+    ASSERT_EQ(e.soundNo, 0);
+    EXPECT_GT(Balance(), 5.0);
+    e.position = D3DXVECTOR3(-5, 0, 0);
+    Pass();
+    EXPECT_LT(Balance(), 0.2);
 }
 
 }  // namespace
