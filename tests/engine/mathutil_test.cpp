@@ -27,6 +27,25 @@ TEST(MathUtil, RandomIntStaysInRange) {
     for (int s : seen) EXPECT_GT(s, 3000);  // scaled, not taken modulo a few values
 }
 
+// Seeded with 1, rand gives 41, 18467, 6334, 26500, 19169; RandomInt
+// scales each by n / 32768 and drops the fraction (rand() % n would give
+// 1, 7, 4, 0, 9 for n = 10).
+TEST(MathUtil, RandomIntScalesTheRandSequence) {
+    struct Case {
+        int n;
+        int values[5];
+    } cases[] = {
+        {10, {0, 5, 1, 8, 5}},
+        {100, {0, 56, 19, 80, 58}},
+        {3, {0, 1, 0, 2, 1}},
+        {65536, {82, 36934, 12668, 53000, 38338}},
+    };
+    for (const Case& c : cases) {
+        srand(1);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(RandomInt(c.n), c.values[k]) << "n " << c.n << " value " << k;
+    }
+}
+
 TEST(MathUtil, TargetAngleTable) {
     struct Case {
         D3DXVECTOR3 pos;

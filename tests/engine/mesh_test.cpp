@@ -102,6 +102,27 @@ TEST_F(MeshTest, TextureNamedWithBackslashesIsFound) {
     MeshRelease(&mesh);
 }
 
+// The scale applies first: S(2, 3, 4) x RZ(90) x T(5, 6, 7) takes the
+// point (1, 1, 1) to (2, 3, 4), turns it to (-3, 2, 4) and moves it to
+// (2, 8, 11). Scaling after the matrix would give (4, 18, 28).
+TEST_F(MeshTest, DrawMatrixScalesEachAxisBeforeTheMatrix) {
+    D3DXMATRIX turn, move;
+    D3DXMatrixRotationZ(&turn, D3DX_PI / 2);
+    D3DXMatrixTranslation(&move, 5, 6, 7);
+    MESH_DATA empty = {};
+    MeshDrawMatrix(empty, turn * move, 2, 3, 4);
+    D3DXMATRIX world;
+    ASSERT_EQ(g_pd3dDevice->GetTransform(D3DTS_WORLD, &world), D3D_OK);
+    const float expected[4][4] = {{0, 2, 0, 0}, {-3, 0, 0, 0}, {0, 0, 4, 0}, {5, 6, 7, 1}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(world.m[r][c], expected[r][c], 1e-5f) << r << "," << c;
+    D3DXVECTOR3 point(1, 1, 1), placed;
+    D3DXVec3TransformCoord(&placed, &point, &world);
+    EXPECT_NEAR(placed.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(placed.y, 8.0f, 1e-5f);
+    EXPECT_NEAR(placed.z, 11.0f, 1e-5f);
+}
+
 TEST_F(MeshTest, MissingTextureOrMeshLeavesNullsAndEmptyRecords) {
     MESH_DATA mesh = {};
     MeshLoad(&mesh, "two_materials.x");  // its texture file is not there

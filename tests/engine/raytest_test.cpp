@@ -86,6 +86,12 @@ TEST(RayTest, PushVector) {
         D3DXVECTOR3 expected;
     };
     const Case cases[] = {
+        // Oblique: (0.6, -0.8, 0) from (-10, 20, 0) meets the top (y 5) at
+        // h = 15 / 0.8 = 18.75, at x = 1.25; c = 0.8, reach = 20 / 0.8 = 25,
+        // push = (25 - 18.75) x 0.8 = 5 along the top's normal.
+        {{-10, 20, 0}, {0.6f, -0.8f, 0}, 20, FACE_TOP, {0, 5, 0}},
+        // The same ray with a body of 15: reach 18.75 is exactly h, no push.
+        {{-10, 20, 0}, {0.6f, -0.8f, 0}, 15, FACE_TOP, {0, 0, 0}},
         {{0, 20, 0}, {0, -1, 0}, 17, FACE_TOP, {0, 2, 0}},
         {{0, 20, 0}, {0, -1, 0}, 14, FACE_TOP, {0, 0, 0}},   // does not reach the face
         {{0, 20, 0}, {0, -1, 0}, 17, FACE_POS_X, {0, 0, 0}}, // ray misses that face
@@ -98,6 +104,25 @@ TEST(RayTest, PushVector) {
         EXPECT_NEAR(push.y, c.expected.y, 1e-5f);
         EXPECT_NEAR(push.z, c.expected.z, 1e-5f);
     }
+}
+
+// A yaw of 90 degrees turns the local +X face to world -Z: the push comes
+// out along (0, 0, -1). The oblique ray (0.6, 0, 0.8) from (-10, 0, -20)
+// meets z = -5 at h = 18.75 (x = 1.25); c = 0.8, reach = 25, push 5.
+TEST(RayTest, PushVectorOfARotatedBoxFollowsItsTurnedNormal) {
+    OBJECT_DATA box[1] = {Cube(10, D3DXVECTOR3(0, 0, 0), 90)};
+    D3DXVECTOR3 oblique = ObjectPushVector(D3DXVECTOR3(-10, 0, -20), D3DXVECTOR3(0.6f, 0, 0.8f), 20, box, 0, FACE_POS_X);
+    EXPECT_NEAR(oblique.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(oblique.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(oblique.z, -5.0f, 1e-4f);
+    // Along the turned normal reversed: depth 17 - 15 = 2.
+    D3DXVECTOR3 straight = ObjectPushVector(D3DXVECTOR3(0, 0, -20), D3DXVECTOR3(0, 0, 1), 17, box, 0, FACE_POS_X);
+    EXPECT_NEAR(straight.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(straight.z, -2.0f, 1e-4f);
+    // Moved to (30, 0, 0): the same ray shifted with it gives the same push.
+    box[0].pos = D3DXVECTOR3(30, 0, 0);
+    D3DXVECTOR3 moved = ObjectPushVector(D3DXVECTOR3(20, 0, -20), D3DXVECTOR3(0.6f, 0, 0.8f), 20, box, 0, FACE_POS_X);
+    EXPECT_NEAR(moved.z, -5.0f, 1e-4f);
 }
 
 TEST(RayTest, CeilingAndFloorRings) {
