@@ -391,3 +391,35 @@ TEST_F(EnemyLoadTest, ReinforcementInAFreedSlotStartsFromItsLoadedRecord) {
     EXPECT_EQ(ENEMY_STATE_CHASE, g_Enemy[9].state);
     EXPECT_EQ(r9.hitPoints, g_Enemy[9].hitPoints);
 }
+
+// So does an egg laid into a slot freed by a death: what the egg does not
+// set comes from the loaded record, not from the corpse.
+TEST_F(EnemyLoadTest, EggInAFreedSlotStartsFromItsLoadedRecord) {
+    std::vector<FileEnemy> records = Records(0);
+    records[0].state = ENEMY_STATE_NEST;
+    records[0].kind = ENEMY_KIND_FEMALE;
+    records[0].hitPoints = 3000;
+    records[2].state = ENEMY_STATE_WANDER;
+    WriteEnemyFile("Data/Enemy01.dat", records);
+    ASSERT_TRUE(EnemyLoad(nullptr, nullptr, ENEMY_RESERVE, 250, 250));
+    // Slot 1 is a reserve slot, never used: take it, so the egg goes to 2.
+    g_Enemy[1].state = ENEMY_STATE_EGG;
+    g_Enemy[1].timer = 5000;
+    ++g_EnemyAlive;
+    ENEMY_DATA& corpse = g_Enemy[2];
+    corpse.state = ENEMY_STATE_DIE;
+    corpse.timer = 0;
+    corpse.biteAngle = 24;
+    corpse.nestPosition = D3DXVECTOR3(99, 99, 99);
+    corpse.ring[0].active = 1;
+    corpse.ring[0].kind = 1;
+    g_Enemy[0].timer = ENEMY_TIMER_LAYEGG;
+    Update();  // the parent lays into nothing free yet, then slot 2 is freed
+    ASSERT_EQ(ENEMY_STATE_FREE, corpse.state);
+    Update();
+    ASSERT_EQ(ENEMY_STATE_EGG, corpse.state);
+    EXPECT_EQ(0, corpse.biteAngle);
+    EXPECT_EQ(Record(2, 0).nest, corpse.nestPosition);
+    EXPECT_EQ(0, corpse.ring[0].active);
+    EXPECT_EQ(1000.0f, corpse.hitPoints);
+}
