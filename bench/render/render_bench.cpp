@@ -2,7 +2,8 @@
 // objects in 200 subset draws with the stage's state switches (sky without
 // fog and light, fog ranges changing, lit objects, unlit depth-write-off
 // effect quads, a depth clear for the hands, darkening shadow blend), then a
-// sprite pass of 60 cells, and Present. Run under Xvfb:
+// sprite pass of 60 cells, and Present. plain_gl_bench draws the same frame
+// with GL alone; bench/README.md has the comparison. Run under Xvfb:
 //   xvfb-run -a build/bench/render/render_bench
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -12,12 +13,17 @@
 
 #include <unistd.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app.h"
+#include "frame_meter.h"
 #include "mesh.h"
 #include "sprite.h"
 
@@ -87,7 +93,18 @@ bool Setup(Scene* s) {
     std::string x = GridMesh();
     fwrite(x.data(), 1, x.size(), f);
     fclose(f);
-    // A 64 x 64 texture for the mesh and the sprites.
+    // The mesh's textured subset: a 128 x 128 pattern.
+    std::vector<uint8_t> png(128 * 128 * 4);
+    for (int y = 0; y < 128; ++y)
+        for (int xx = 0; xx < 128; ++xx) {
+            uint8_t* p = &png[(y * 128 + xx) * 4];
+            p[0] = (uint8_t)(xx * 2);
+            p[1] = (uint8_t)(((xx / 16 + y / 16) & 1) ? 220 : 60);
+            p[2] = (uint8_t)(y * 2);
+            p[3] = 255;
+        }
+    if (!stbi_write_png("bench_tex.png", 128, 128, 4, png.data(), 128 * 4)) return false;
+    // A 256 x 256 texture for the effects and the sprites.
     IDirect3DTexture9* t = nullptr;
     g_pd3dDevice->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
     D3DLOCKED_RECT r;
@@ -97,7 +114,7 @@ bool Setup(Scene* s) {
     t->UnlockRect(0);
     s->textures[0] = t;
     MeshLoad(&s->mesh, "grid.x");
-    if (!s->mesh.pMesh) return false;
+    if (!s->mesh.pMesh || !s->mesh.pTextures[0]) return false;
     for (int i = 0; i < 100; ++i) {
         OBJECT_DATA& o = s->objects[i];
         o = OBJECT_DATA{};
@@ -143,7 +160,7 @@ void Fog(float start, float end) {
     g_pd3dDevice->SetRenderState(D3DRS_FOGEND, b);
 }
 
-void Frame(Scene* s, int frame, bool present) {
+void Frame(Scene* s, int frame, bool present, bool sky) {
     IDirect3DDevice9* d = g_pd3dDevice;
     d->BeginScene();
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xffffffff, 1.0f, 0);
@@ -172,9 +189,11 @@ void Frame(Scene* s, int frame, bool present) {
     // Sky: fog and lighting off, then back on; stage 3 changes the fog range twice more.
     d->SetRenderState(D3DRS_FOGENABLE, FALSE);
     d->SetRenderState(D3DRS_LIGHTING, FALSE);
-    D3DXMATRIX sky;
-    D3DXMatrixTranslation(&sky, 0, 0, 0);
-    MeshDrawMatrix(s->mesh, sky, 20, 20, 20);
+    if (sky) {
+        D3DXMATRIX at;
+        D3DXMatrixTranslation(&at, 0, 0, 0);
+        MeshDrawMatrix(s->mesh, at, 20, 20, 20);
+    }
     Fog(100, 800);
     d->SetRenderState(D3DRS_FOGENABLE, TRUE);
     d->SetRenderState(D3DRS_LIGHTING, TRUE);
@@ -220,21 +239,36 @@ void BM_GameFrame(benchmark::State& state) {
         return;
     }
     bool present = state.range(0) != 0;
+    bool sky = state.range(1) != 0;
     int frame = 0;
+    FrameMeter meter;
+    std::vector<uint32_t> pixels;
+    // Warm-up frames outside the figures (first-use work of each state).
+    for (int i = 0; i < 3; ++i) Frame(&g_scene, frame++, present, sky);
     for (auto _ : state) {
-        Frame(&g_scene, frame++, present);
-        // Without Present the GL work would pile up: wait for it outside the timing.
-        if (!present) {
-            state.PauseTiming();
-            std::vector<uint32_t> pixels;
-            PfD3DReadBackBuffer(g_pd3dDevice, &pixels, nullptr, nullptr);
-            state.ResumeTiming();
-        }
+        meter.Start();
+        Frame(&g_scene, frame++, present, sky);
+        // Without Present the frame ends in a read-back, which waits for it.
+        if (!present) PfD3DReadBackBuffer(g_pd3dDevice, &pixels, nullptr, nullptr);
+        meter.Stop();
     }
-    state.counters["triangles"] = 99 * 48 + 48 + 22;
+    meter.Report(state);
+    state.counters["triangles"] = 99 * 48 + (sky ? 48 : 0) + 22;
+    if (const char* dump = getenv("PF_BENCH_DUMP")) {
+        Frame(&g_scene, 0, false, sky);  // frame 0, to compare with plain_gl_bench's
+        std::string path = std::string(dump) + "/layer_" + std::to_string(present) + std::to_string(sky) + ".png";
+        PfD3DSaveBackBufferPng(g_pd3dDevice, path.c_str());
+    }
 }
-// Argument 1: the whole frame with Present; 0: the drawing calls alone.
-BENCHMARK(BM_GameFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Arguments: Present (1) or a read-back (0) at the end; the full-screen sky (1) or not (0).
+BENCHMARK(BM_GameFrame)
+    ->ArgNames({"present", "sky"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

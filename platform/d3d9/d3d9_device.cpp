@@ -1,6 +1,7 @@
 // The Direct3D 9 device on an OpenGL 3.3 core context: states are recorded
-// as Direct3D keeps them and turned into GL state and program uniforms just
-// before each draw.
+// as Direct3D keeps them and turned into GL state, a program for the state
+// key and its uniforms just before each draw. Every GL value is compared
+// with the last one sent, so a draw sends only what changed.
 #include "d3d9_device.h"
 
 #include <SDL2/SDL.h>
@@ -178,16 +179,8 @@ bool Device::Init() {
     if (!context_) return false;
     g_current = nullptr;
     MakeCurrent();
-
-    program_ = BuildFixedFunctionProgram(&u_);
-    if (!program_) {
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
-        g_current = nullptr;
-        return false;
-    }
-    glUseProgram(program_);
-    glUniform1i(u_.tex, 0);
+    InvalidateGlCache();
+    for (uint32_t& g : generation_) g = 1;
 
     glGenTextures(1, &colorTex_);
     glBindTexture(GL_TEXTURE_2D, colorTex_);
@@ -212,9 +205,15 @@ bool Device::Init() {
     glGenSamplers(1, &sampler_);
     glBindSampler(0, sampler_);
 
-    glGenVertexArrays(1, &streamVao_);
+    // One vertex and one index buffer take every drawn-from-memory
+    // primitive, appended to and renewed whole when full.
     glGenBuffers(1, &streamVbo_);
     glGenBuffers(1, &streamIbo_);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, streamVbo_);
+    glBufferData(GL_COPY_WRITE_BUFFER, streamCapacity_, nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, streamIbo_);
+    glBufferData(GL_COPY_WRITE_BUFFER, indexCapacity_, nullptr, GL_STREAM_DRAW);
+    gl_.copyBuffer = streamIbo_;
     // Attributes a vertex format leaves out read these constants: no normal,
     // opaque white diffuse, texture coordinate 0.
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
@@ -228,10 +227,15 @@ bool Device::Init() {
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!complete || glGetError() != GL_NO_ERROR) {
+    // The program for the default states proves the shaders build here.
+    dirty_ = kDirtyAll;
+    bool built = ApplyState();
+    if (!complete || !built || glGetError() != GL_NO_ERROR) {
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
         g_current = nullptr;
+        programs_.clear();
+        program_ = nullptr;
         return false;
     }
 
@@ -260,6 +264,7 @@ bool Device::Init() {
     }
 
     backBuffer_ = new Surface(this);
+    InvalidateGlCache();
     dirty_ = kDirtyAll;
     return true;
 }
@@ -272,10 +277,10 @@ Device::~Device() {
         glDeleteRenderbuffers(1, &depthRb_);
         glDeleteTextures(1, &white_);
         glDeleteSamplers(1, &sampler_);
-        glDeleteVertexArrays(1, &streamVao_);
+        for (const StreamLayout& l : streamLayouts_) glDeleteVertexArrays(1, &l.vao);
         glDeleteBuffers(1, &streamVbo_);
         glDeleteBuffers(1, &streamIbo_);
-        glDeleteProgram(program_);
+        for (auto& p : programs_) glDeleteProgram(p.second.name);
         SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
         if (g_current == this) g_current = nullptr;
@@ -420,11 +425,8 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glViewport(0, 0, dw, dh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    Enable(GL_SCISSOR_TEST, &gl_.scissor, false);
+    ColorMask(0xf);
     if (dw > 0 && dh > 0) {
         // Scaled with the aspect kept; the bars stay black.
 #ifdef PF_HAVE_WIN32_SDL_WINDOW
@@ -437,6 +439,10 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
         r.x = (dw - r.w) / 2;
         r.y = (dh - r.h) / 2;
 #endif
+        if (r.x > 0 || r.y > 0 || r.w < dw || r.h < dh) {
+            ClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         int y = dh - (r.y + r.h);  // GL rows count from the bottom
         // The frame is stored top row first: the blit turns it upright.
         glBlitFramebuffer(0, height_, width_, 0, r.x, y, r.x + r.w, y + r.h, GL_COLOR_BUFFER_BIT,
@@ -444,7 +450,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    dirty_ |= kDirtyFixed | kDirtyViewport;
+    dirty_ |= kDirtyFixed;
     Pace();
     return D3D_OK;
 }
@@ -493,28 +499,39 @@ HRESULT Device::EndScene() {
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
     if (!context_) return D3DERR_INVALIDCALL;
+    if (!(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) return D3DERR_INVALIDCALL;
+    // No count with a list clears nothing; no list clears the viewport.
+    if (count == 0 && rects) return D3D_OK;
     MakeCurrent();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {
         float c[4];
         ColorToFloats(color, c);
-        glClearColor(c[0], c[1], c[2], c[3]);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        ClearColor(c[0], c[1], c[2], c[3]);
+        ColorMask(0xf);
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
-        glClearDepth(std::min(1.0f, std::max(0.0f, z)));
-        glDepthMask(GL_TRUE);  // Direct3D clears depth whatever the write state
+        double depth = std::min(1.0f, std::max(0.0f, z));
+        if (gl_.clearDepth != depth) {
+            glClearDepth(depth);
+            gl_.clearDepth = depth;
+        }
+        DepthMask(true);  // Direct3D clears depth whatever the write state
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_STENCIL) {
-        glClearStencil((GLint)stencil);
-        glStencilMask(0xffffffff);
+        if (gl_.clearStencil != (GLint)stencil) {
+            glClearStencil((GLint)stencil);
+            gl_.clearStencil = (GLint)stencil;
+        }
+        if (gl_.stencilWriteMask != 0xffffffffu) {
+            glStencilMask(0xffffffff);
+            gl_.stencilWriteMask = 0xffffffffu;
+        }
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    if (!bits) return D3DERR_INVALIDCALL;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glEnable(GL_SCISSOR_TEST);
     // A clear covers the viewport, or the given rectangles inside it.
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         x1 = std::max<LONG>(x1, viewport_.X);
@@ -522,32 +539,32 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         x2 = std::min<LONG>(x2, viewport_.X + viewport_.Width);
         y2 = std::min<LONG>(y2, viewport_.Y + viewport_.Height);
         if (x2 <= x1 || y2 <= y1) return;
-        glScissor(x1, y1, x2 - x1, y2 - y1);
+        bool whole = x1 == 0 && y1 == 0 && x2 == (LONG)width_ && y2 == (LONG)height_;
+        Enable(GL_SCISSOR_TEST, &gl_.scissor, !whole);
+        if (!whole) glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(bits);
     };
-    // No count with a list clears nothing; no list clears the viewport.
-    if (count == 0 && rects) {
-        glDisable(GL_SCISSOR_TEST);
-        dirty_ |= kDirtyFixed;
-        return D3D_OK;
-    }
     if (!rects) {
         clearRect(viewport_.X, viewport_.Y, viewport_.X + viewport_.Width, viewport_.Y + viewport_.Height);
     } else {
         for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     }
-    glDisable(GL_SCISSOR_TEST);
+    Enable(GL_SCISSOR_TEST, &gl_.scissor, false);
     dirty_ |= kDirtyFixed;
     return D3D_OK;
 }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
-    if (state == D3DTS_WORLD) world_ = *matrix;
-    else if (state == D3DTS_VIEW) { view_ = *matrix; dirty_ |= kDirtyLights; }
-    else if (state == D3DTS_PROJECTION) { proj_ = *matrix; dirty_ |= kDirtyFog; }
+    D3DMATRIX* target;
+    unsigned dirty = kDirtyTransform;
+    if (state == D3DTS_WORLD) target = &world_;
+    else if (state == D3DTS_VIEW) { target = &view_; dirty |= kDirtyLights; }
+    else if (state == D3DTS_PROJECTION) { target = &proj_; dirty |= kDirtyKey; }
     else return D3D_OK;  // texture transforms are not used
-    dirty_ |= kDirtyTransform;
+    if (memcmp(target, matrix, sizeof *matrix) == 0) return D3D_OK;
+    *target = *matrix;
+    dirty_ |= dirty;
     return D3D_OK;
 }
 
@@ -573,7 +590,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
         viewport->Y + viewport->Height > height_)
         return D3DERR_INVALIDCALL;
     viewport_ = *viewport;
-    dirty_ |= kDirtyViewport | kDirtyTransform;
+    dirty_ |= kDirtyViewport;
     return D3D_OK;
 }
 
@@ -585,6 +602,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* material) {
     if (!material) return D3DERR_INVALIDCALL;
+    if (memcmp(&material_, material, sizeof *material) == 0) return D3D_OK;
     material_ = *material;
     dirty_ |= kDirtyMaterial;
     return D3D_OK;
@@ -600,9 +618,11 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
     if (!light || index > 1023) return D3DERR_INVALIDCALL;
     if (light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
     if (lights_.size() <= index) lights_.resize(index + 1, LightSlot{D3DLIGHT9{}, false, false});
-    lights_[index].light = *light;
-    lights_[index].set = true;
-    dirty_ |= kDirtyLights;
+    LightSlot& slot = lights_[index];
+    if (slot.set && memcmp(&slot.light, light, sizeof *light) == 0) return D3D_OK;
+    slot.light = *light;
+    slot.set = true;
+    if (slot.enabled) dirty_ |= kDirtyLights;
     return D3D_OK;
 }
 
@@ -624,6 +644,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
         slot.light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
         slot.set = true;
     }
+    if (slot.enabled == (enable != FALSE)) return D3D_OK;
     slot.enabled = enable != FALSE;
     dirty_ |= kDirtyLights;
     return D3D_OK;
@@ -642,28 +663,30 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     switch (state) {
     case D3DRS_LIGHTING:
     case D3DRS_NORMALIZENORMALS:
-        dirty_ |= kDirtyLights | kDirtyMaterial | kDirtyTransform;
-        break;
-    case D3DRS_AMBIENT:
     case D3DRS_SPECULARENABLE:
     case D3DRS_LOCALVIEWER:
     case D3DRS_COLORVERTEX:
     case D3DRS_DIFFUSEMATERIALSOURCE:
     case D3DRS_AMBIENTMATERIALSOURCE:
     case D3DRS_EMISSIVEMATERIALSOURCE:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAFUNC:
+        dirty_ |= kDirtyKey;
+        break;
+    case D3DRS_AMBIENT:
         dirty_ |= kDirtyMaterial;
         break;
     case D3DRS_FOGENABLE:
-    case D3DRS_FOGCOLOR:
     case D3DRS_FOGTABLEMODE:
     case D3DRS_FOGVERTEXMODE:
-    case D3DRS_FOGSTART:
+    case D3DRS_FOGSTART:  // an empty linear range is its own code
     case D3DRS_FOGEND:
+        dirty_ |= kDirtyFog | kDirtyKey;
+        break;
+    case D3DRS_FOGCOLOR:
     case D3DRS_FOGDENSITY:
         dirty_ |= kDirtyFog;
         break;
-    case D3DRS_ALPHATESTENABLE:
-    case D3DRS_ALPHAFUNC:
     case D3DRS_ALPHAREF:
     case D3DRS_TEXTUREFACTOR:
         dirty_ |= kDirtyStage;
@@ -693,8 +716,11 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     if (textures_[stage] == texture) return D3D_OK;
     // Bindings hold no reference (a texture holds one on the device, so
     // that would be a cycle); a texture unbinds itself when it goes.
+    if (stage == 0) {
+        dirty_ |= kDirtyTexture;
+        if (!textures_[0] != !texture) dirty_ |= kDirtyKey;
+    }
     textures_[stage] = texture;
-    if (stage == 0) dirty_ |= kDirtyTexture | kDirtyStage;
     return D3D_OK;
 }
 
@@ -706,8 +732,9 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= kStages || (unsigned)type >= kStageStates) return D3DERR_INVALIDCALL;
+    if (tss_[stage][type] == value) return D3D_OK;
     tss_[stage][type] = value;
-    if (stage == 0) dirty_ |= kDirtyStage;
+    if (stage == 0) dirty_ |= kDirtyKey;
     return D3D_OK;
 }
 
@@ -719,13 +746,14 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     if (sampler >= kStages || (unsigned)type >= kSamplerStates) return D3DERR_INVALIDCALL;
+    if (samp_[sampler][type] == value) return D3D_OK;
     samp_[sampler][type] = value;
     if (sampler == 0) dirty_ |= kDirtySampler;
     return D3D_OK;
 }
 
 HRESULT Device::SetFVF(DWORD fvf) {
-    if (fvf != fvf_) dirty_ |= kDirtyMaterial;
+    if (fvf != fvf_) dirty_ |= kDirtyKey;
     fvf_ = fvf;
     return D3D_OK;
 }
@@ -736,154 +764,257 @@ HRESULT Device::GetFVF(DWORD* fvf) {
     return D3D_OK;
 }
 
+void Device::Enable(GLenum cap, int8_t* cached, bool on) {
+    if (*cached == (int8_t)on) return;
+    if (on) glEnable(cap);
+    else glDisable(cap);
+    *cached = (int8_t)on;
+}
+
+void Device::DepthMask(bool on) {
+    if (gl_.depthMask == (int8_t)on) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    gl_.depthMask = (int8_t)on;
+}
+
+void Device::ColorMask(int mask) {
+    if (gl_.colorMask == (int8_t)mask) return;
+    // Colour write bits: red 1, green 2, blue 4, alpha 8.
+    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    gl_.colorMask = (int8_t)mask;
+}
+
+void Device::ClearColor(float r, float g, float b, float a) {
+    const float c[4] = {r, g, b, a};
+    if (memcmp(c, gl_.clearColor, sizeof c) == 0) return;
+    glClearColor(r, g, b, a);
+    memcpy(gl_.clearColor, c, sizeof c);
+}
+
 void Device::ApplyFixedGl() {
-    if (rs_[D3DRS_ZENABLE] != D3DZB_FALSE) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(CompareFunc(rs_[D3DRS_ZFUNC]));
-        glDepthMask(rs_[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+    bool depth = rs_[D3DRS_ZENABLE] != D3DZB_FALSE;
+    Enable(GL_DEPTH_TEST, &gl_.depthTest, depth);
+    if (depth) {
+        GLenum func = CompareFunc(rs_[D3DRS_ZFUNC]);
+        if (gl_.depthFunc != func) {
+            glDepthFunc(func);
+            gl_.depthFunc = func;
+        }
     }
-    if (rs_[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
+    DepthMask(depth && rs_[D3DRS_ZWRITEENABLE]);
+    bool blend = rs_[D3DRS_ALPHABLENDENABLE] != 0;
+    Enable(GL_BLEND, &gl_.blend, blend);
+    if (blend) {
         DWORD src = rs_[D3DRS_SRCBLEND], dst = rs_[D3DRS_DESTBLEND];
         if (src == D3DBLEND_BOTHSRCALPHA) { src = D3DBLEND_SRCALPHA; dst = D3DBLEND_INVSRCALPHA; }
         if (src == D3DBLEND_BOTHINVSRCALPHA) { src = D3DBLEND_INVSRCALPHA; dst = D3DBLEND_SRCALPHA; }
-        if (rs_[D3DRS_SEPARATEALPHABLENDENABLE]) {
-            glBlendFuncSeparate(BlendFactor(src), BlendFactor(dst), BlendFactor(rs_[D3DRS_SRCBLENDALPHA]),
-                                BlendFactor(rs_[D3DRS_DESTBLENDALPHA]));
-            glBlendEquationSeparate(BlendEquation(rs_[D3DRS_BLENDOP]), BlendEquation(rs_[D3DRS_BLENDOPALPHA]));
-        } else {
-            glBlendFunc(BlendFactor(src), BlendFactor(dst));
-            glBlendEquation(BlendEquation(rs_[D3DRS_BLENDOP]));
+        bool separate = rs_[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+        GLenum func[4] = {BlendFactor(src), BlendFactor(dst), BlendFactor(src), BlendFactor(dst)};
+        GLenum eq[2] = {BlendEquation(rs_[D3DRS_BLENDOP]), BlendEquation(rs_[D3DRS_BLENDOP])};
+        if (separate) {
+            func[2] = BlendFactor(rs_[D3DRS_SRCBLENDALPHA]);
+            func[3] = BlendFactor(rs_[D3DRS_DESTBLENDALPHA]);
+            eq[1] = BlendEquation(rs_[D3DRS_BLENDOPALPHA]);
+        }
+        if (memcmp(func, gl_.blendFunc, sizeof func) != 0) {
+            glBlendFuncSeparate(func[0], func[1], func[2], func[3]);
+            memcpy(gl_.blendFunc, func, sizeof func);
+        }
+        if (memcmp(eq, gl_.blendEquation, sizeof eq) != 0) {
+            glBlendEquationSeparate(eq[0], eq[1]);
+            memcpy(gl_.blendEquation, eq, sizeof eq);
         }
         float bf[4];
         ColorToFloats(rs_[D3DRS_BLENDFACTOR], bf);
-        glBlendColor(bf[0], bf[1], bf[2], bf[3]);
-    } else {
-        glDisable(GL_BLEND);
+        if (memcmp(bf, gl_.blendColor, sizeof bf) != 0) {
+            glBlendColor(bf[0], bf[1], bf[2], bf[3]);
+            memcpy(gl_.blendColor, bf, sizeof bf);
+        }
     }
-    switch (rs_[D3DRS_CULLMODE]) {
-    case D3DCULL_NONE: glDisable(GL_CULL_FACE); break;
-    case D3DCULL_CW: glEnable(GL_CULL_FACE); glCullFace(GL_FRONT); break;
-    default: glEnable(GL_CULL_FACE); glCullFace(GL_BACK); break;
+    DWORD cull = rs_[D3DRS_CULLMODE];
+    Enable(GL_CULL_FACE, &gl_.cull, cull != D3DCULL_NONE);
+    if (cull != D3DCULL_NONE) {
+        GLenum face = cull == D3DCULL_CW ? GL_FRONT : GL_BACK;
+        if (gl_.cullFace != face) {
+            glCullFace(face);
+            gl_.cullFace = face;
+        }
     }
-    DWORD mask = rs_[D3DRS_COLORWRITEENABLE];
-    // Colour write bits: red 1, green 2, blue 4, alpha 8.
-    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-    glPolygonMode(GL_FRONT_AND_BACK, rs_[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                     : rs_[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
-                                                                              : GL_FILL);
-    if (rs_[D3DRS_STENCILENABLE]) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(CompareFunc(rs_[D3DRS_STENCILFUNC]), (GLint)rs_[D3DRS_STENCILREF], rs_[D3DRS_STENCILMASK]);
-        glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
-    } else {
-        glDisable(GL_STENCIL_TEST);
+    ColorMask((int)(rs_[D3DRS_COLORWRITEENABLE] & 0xf));
+    GLenum fill = rs_[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                  : rs_[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+                                                           : GL_FILL;
+    if (gl_.polygonMode != fill) {
+        glPolygonMode(GL_FRONT_AND_BACK, fill);
+        gl_.polygonMode = fill;
+    }
+    bool stencil = rs_[D3DRS_STENCILENABLE] != 0;
+    Enable(GL_STENCIL_TEST, &gl_.stencil, stencil);
+    if (stencil) {
+        GLenum func = CompareFunc(rs_[D3DRS_STENCILFUNC]);
+        if (gl_.stencilFunc != func || gl_.stencilRef != (GLint)rs_[D3DRS_STENCILREF] ||
+            gl_.stencilMask != rs_[D3DRS_STENCILMASK]) {
+            glStencilFunc(func, (GLint)rs_[D3DRS_STENCILREF], rs_[D3DRS_STENCILMASK]);
+            gl_.stencilFunc = func;
+            gl_.stencilRef = (GLint)rs_[D3DRS_STENCILREF];
+            gl_.stencilMask = rs_[D3DRS_STENCILMASK];
+        }
+        if (gl_.stencilWriteMask != rs_[D3DRS_STENCILWRITEMASK]) {
+            glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
+            gl_.stencilWriteMask = rs_[D3DRS_STENCILWRITEMASK];
+        }
     }
 }
 
-void Device::ApplyTransforms() {
+void Device::ApplyViewport() {
+    const GLint v[4] = {(GLint)viewport_.X, (GLint)viewport_.Y, (GLint)viewport_.Width, (GLint)viewport_.Height};
+    if (memcmp(v, gl_.viewport, sizeof v) != 0) {
+        glViewport(v[0], v[1], v[2], v[3]);
+        memcpy(gl_.viewport, v, sizeof v);
+    }
+    if (gl_.depthRange[0] != viewport_.MinZ || gl_.depthRange[1] != viewport_.MaxZ) {
+        glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+        gl_.depthRange[0] = viewport_.MinZ;
+        gl_.depthRange[1] = viewport_.MaxZ;
+    }
+    const float offset[2] = {1.0f / viewport_.Width, 1.0f / viewport_.Height};
+    if (memcmp(offset, pixelOffset_, sizeof offset) != 0) {
+        memcpy(pixelOffset_, offset, sizeof offset);
+        ++generation_[kGroupViewport];
+    }
+}
+
+void Device::UpdateTransforms() {
     D3DMATRIX wv = Multiply(world_, view_);
     D3DMATRIX wvp = Multiply(wv, proj_);
-    glUniformMatrix4fv(u_.wvp, 1, GL_FALSE, &wvp._11);
-    glUniformMatrix4fv(u_.wv, 1, GL_FALSE, &wv._11);
-    if (rs_[D3DRS_LIGHTING]) {
-        // Normals go through the inverse transpose of world x view, not
-        // renormalised unless NORMALIZENORMALS asks for it.
-        double a[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) a[i][j] = wv.m[i][j];
-        double c[3][3];
-        c[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
-        c[0][1] = a[1][2] * a[2][0] - a[1][0] * a[2][2];
-        c[0][2] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
-        c[1][0] = a[0][2] * a[2][1] - a[0][1] * a[2][2];
-        c[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
-        c[1][2] = a[0][1] * a[2][0] - a[0][0] * a[2][1];
-        c[2][0] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
-        c[2][1] = a[0][2] * a[1][0] - a[0][0] * a[1][2];
-        c[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
-        double det = a[0][0] * c[0][0] + a[0][1] * c[0][1] + a[0][2] * c[0][2];
-        // inverse = transpose(c) / det, so the inverse transpose is c / det.
-        // Row-vector n * N maps to GLSL's column-major G * n with G = N^T,
-        // which is what uploading N's rows as columns gives.
-        // A singular matrix (a zero scale) has no inverse; its cofactors
-        // still give the normals' directions, so those are used, normalised.
-        bool singular = det == 0.0;
-        float n[9];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) n[i * 3 + j] = (float)(singular ? c[i][j] : c[i][j] / det);
-        glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, n);
-        glUniform1i(u_.normalize, singular || rs_[D3DRS_NORMALIZENORMALS] ? 1 : 0);
+    memcpy(&mats_[0], &wvp._11, 64);
+    memcpy(&mats_[16], &wv._11, 64);
+    // Normals go through the inverse transpose of world x view, not
+    // renormalised unless NORMALIZENORMALS asks for it.
+    double a[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) a[i][j] = wv.m[i][j];
+    double c[3][3];
+    c[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+    c[0][1] = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+    c[0][2] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+    c[1][0] = a[0][2] * a[2][1] - a[0][1] * a[2][2];
+    c[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
+    c[1][2] = a[0][1] * a[2][0] - a[0][0] * a[2][1];
+    c[2][0] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
+    c[2][1] = a[0][2] * a[1][0] - a[0][0] * a[1][2];
+    c[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    double det = a[0][0] * c[0][0] + a[0][1] * c[0][1] + a[0][2] * c[0][2];
+    // inverse = transpose(c) / det, so the inverse transpose is c / det.
+    // Row-vector n * N maps to GLSL's column-major G * n with G = N^T,
+    // which is what uploading N's rows as columns gives.
+    // A singular matrix (a zero scale) has no inverse; its cofactors
+    // still give the normals' directions, so those are used, normalised.
+    bool singular = det == 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) normalMat_[i * 3 + j] = (float)(singular ? c[i][j] : c[i][j] / det);
+    if (singular != singular_) {
+        singular_ = singular;
+        dirty_ |= kDirtyKey;
     }
-    glUniform2f(u_.pixelOffset, 1.0f / viewport_.Width, 1.0f / viewport_.Height);
+    ++generation_[kGroupTransform];
 }
 
-void Device::ApplyLights() {
-    glUniform1i(u_.lighting, rs_[D3DRS_LIGHTING] ? 1 : 0);
-    if (!rs_[D3DRS_LIGHTING]) return;
-    GLint type[kMaxActiveLights];
-    float pos[kMaxActiveLights][3], dir[kMaxActiveLights][3], diffuse[kMaxActiveLights][4],
-        ambient[kMaxActiveLights][4], specular[kMaxActiveLights][4], range[kMaxActiveLights], atten[kMaxActiveLights][3],
-        spot[kMaxActiveLights][3];
+void Device::UpdateLights() {
     int n = 0;
+    uint8_t types[kMaxActiveLights] = {};
     for (size_t i = 0; i < lights_.size() && n < kMaxActiveLights; ++i) {
         if (!lights_[i].enabled) continue;
         const D3DLIGHT9& l = lights_[i].light;
-        type[n] = l.Type;
         const D3DMATRIX& v = view_;
-        pos[n][0] = l.Position.x * v._11 + l.Position.y * v._21 + l.Position.z * v._31 + v._41;
-        pos[n][1] = l.Position.x * v._12 + l.Position.y * v._22 + l.Position.z * v._32 + v._42;
-        pos[n][2] = l.Position.x * v._13 + l.Position.y * v._23 + l.Position.z * v._33 + v._43;
+        float* u = &lightsU_[n * 24];
+        types[n] = (uint8_t)l.Type;
+        u[0] = l.Position.x * v._11 + l.Position.y * v._21 + l.Position.z * v._31 + v._41;
+        u[1] = l.Position.x * v._12 + l.Position.y * v._22 + l.Position.z * v._32 + v._42;
+        u[2] = l.Position.x * v._13 + l.Position.y * v._23 + l.Position.z * v._33 + v._43;
+        u[3] = l.Range;
         double dx = l.Direction.x * v._11 + l.Direction.y * v._21 + l.Direction.z * v._31;
         double dy = l.Direction.x * v._12 + l.Direction.y * v._22 + l.Direction.z * v._32;
         double dz = l.Direction.x * v._13 + l.Direction.y * v._23 + l.Direction.z * v._33;
         double len = sqrt(dx * dx + dy * dy + dz * dz);
         if (len > 0.0) { dx /= len; dy /= len; dz /= len; }
-        dir[n][0] = (float)dx; dir[n][1] = (float)dy; dir[n][2] = (float)dz;
-        diffuse[n][0] = l.Diffuse.r; diffuse[n][1] = l.Diffuse.g; diffuse[n][2] = l.Diffuse.b; diffuse[n][3] = l.Diffuse.a;
-        ambient[n][0] = l.Ambient.r; ambient[n][1] = l.Ambient.g; ambient[n][2] = l.Ambient.b; ambient[n][3] = l.Ambient.a;
-        specular[n][0] = l.Specular.r; specular[n][1] = l.Specular.g; specular[n][2] = l.Specular.b; specular[n][3] = l.Specular.a;
-        range[n] = l.Range;
-        atten[n][0] = l.Attenuation0; atten[n][1] = l.Attenuation1; atten[n][2] = l.Attenuation2;
-        spot[n][0] = cosf(l.Theta / 2.0f);
-        spot[n][1] = cosf(l.Phi / 2.0f);
-        spot[n][2] = l.Falloff;
+        u[4] = (float)dx; u[5] = (float)dy; u[6] = (float)dz;
+        u[7] = cosf(l.Phi / 2.0f);
+        memcpy(&u[8], &l.Diffuse, 16);
+        memcpy(&u[12], &l.Ambient, 16);
+        memcpy(&u[16], &l.Specular, 16);
+        u[19] = l.Falloff;
+        u[20] = l.Attenuation0; u[21] = l.Attenuation1; u[22] = l.Attenuation2;
+        u[23] = cosf(l.Theta / 2.0f);
         ++n;
     }
-    glUniform1i(u_.numLights, n);
-    if (n == 0) return;
-    glUniform1iv(u_.lightType, n, type);
-    glUniform3fv(u_.lightPos, n, &pos[0][0]);
-    glUniform3fv(u_.lightDir, n, &dir[0][0]);
-    glUniform4fv(u_.lightDiffuse, n, &diffuse[0][0]);
-    glUniform4fv(u_.lightAmbient, n, &ambient[0][0]);
-    glUniform4fv(u_.lightSpecular, n, &specular[0][0]);
-    glUniform1fv(u_.lightRange, n, range);
-    glUniform3fv(u_.lightAtten, n, &atten[0][0]);
-    glUniform3fv(u_.lightSpot, n, &spot[0][0]);
+    if (n != numLights_ || memcmp(types, lightTypes_, sizeof types) != 0) {
+        numLights_ = n;
+        memcpy(lightTypes_, types, sizeof types);
+        dirty_ |= kDirtyKey;
+    }
+    ++generation_[kGroupLights];
 }
 
-void Device::ApplyMaterial() {
-    bool vertexColor = rs_[D3DRS_COLORVERTEX] && (fvf_ & D3DFVF_DIFFUSE);
-    glUniform1i(u_.diffuseFromVertex, vertexColor && rs_[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1);
-    glUniform1i(u_.ambientFromVertex, vertexColor && rs_[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1);
-    glUniform1i(u_.emissiveFromVertex, vertexColor && rs_[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1);
-    glUniform4fv(u_.matDiffuse, 1, &material_.Diffuse.r);
-    glUniform4fv(u_.matAmbient, 1, &material_.Ambient.r);
-    glUniform4fv(u_.matEmissive, 1, &material_.Emissive.r);
-    glUniform4fv(u_.matSpecular, 1, &material_.Specular.r);
-    glUniform1f(u_.matPower, material_.Power);
-    glUniform1i(u_.specular, rs_[D3DRS_SPECULARENABLE] ? 1 : 0);
-    glUniform1i(u_.localViewer, rs_[D3DRS_LOCALVIEWER] ? 1 : 0);
-    float ambient[4];
-    ColorToFloats(rs_[D3DRS_AMBIENT], ambient);
-    glUniform4fv(u_.globalAmbient, 1, ambient);
+void Device::UpdateMaterial() {
+    memcpy(&materialU_[0], &material_.Diffuse, 16);
+    memcpy(&materialU_[4], &material_.Ambient, 16);
+    memcpy(&materialU_[8], &material_.Emissive, 16);
+    memcpy(&materialU_[12], &material_.Specular, 16);
+    ColorToFloats(rs_[D3DRS_AMBIENT], &materialU_[16]);
+    materialU_[20] = material_.Power;
+    materialU_[21] = materialU_[22] = materialU_[23] = 0.0f;
+    ++generation_[kGroupMaterial];
 }
 
-void Device::ApplyStage() {
+void Device::UpdateStage() {
+    ColorToFloats(rs_[D3DRS_TEXTUREFACTOR], &stageU_[0]);
+    stageU_[4] = (float)(rs_[D3DRS_ALPHAREF] & 0xff);
+    stageU_[5] = stageU_[6] = stageU_[7] = 0.0f;
+    ++generation_[kGroupStage];
+}
+
+void Device::UpdateFog() {
+    fogU_[0] = AsFloat(rs_[D3DRS_FOGSTART]);
+    fogU_[1] = AsFloat(rs_[D3DRS_FOGEND]);
+    fogU_[2] = AsFloat(rs_[D3DRS_FOGDENSITY]);
+    fogU_[3] = 0.0f;
+    ColorToFloats(rs_[D3DRS_FOGCOLOR], &fogU_[4]);
+    ++generation_[kGroupFog];
+}
+
+void Device::UpdateKey() {
+    FfKey k;
+    memset(&k, 0, sizeof k);
+    DWORD fvf = fvf_;
+    k.hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+    if (rs_[D3DRS_LIGHTING]) {
+        k.lighting = 1;
+        k.normalize = rs_[D3DRS_NORMALIZENORMALS] || singular_;
+        k.specular = rs_[D3DRS_SPECULARENABLE] != 0;
+        k.localViewer = k.specular && rs_[D3DRS_LOCALVIEWER];
+        k.hasNormal = (fvf & D3DFVF_NORMAL) != 0;
+        bool vertexColor = rs_[D3DRS_COLORVERTEX] && k.hasDiffuse;
+        k.diffuseFromVertex = vertexColor && rs_[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+        k.ambientFromVertex = vertexColor && rs_[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+        k.emissiveFromVertex = vertexColor && rs_[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
+        k.numLights = (uint8_t)numLights_;
+        memcpy(k.lightTypes, lightTypes_, sizeof k.lightTypes);
+    }
+    if (rs_[D3DRS_FOGENABLE]) {
+        DWORD table = rs_[D3DRS_FOGTABLEMODE];
+        DWORD mode = table != D3DFOG_NONE ? table : rs_[D3DRS_FOGVERTEXMODE];
+        if (mode > D3DFOG_LINEAR) mode = D3DFOG_NONE;
+        if (mode == D3DFOG_LINEAR && !(AsFloat(rs_[D3DRS_FOGEND]) > AsFloat(rs_[D3DRS_FOGSTART]))) mode = 4;
+        k.fogMode = (uint8_t)mode;
+        // Table fog reads the depth the rasteriser sees: w for a perspective
+        // projection, the projected z for an orthographic one. Vertex fog
+        // uses the view-space z.
+        if (mode != D3DFOG_NONE && table != D3DFOG_NONE) {
+            bool orthographic = proj_._14 == 0.0f && proj_._24 == 0.0f && proj_._34 == 0.0f && proj_._44 == 1.0f;
+            k.fogSource = orthographic ? 2 : 1;
+        }
+    }
     const DWORD* s = tss_[0];
     DWORD colorOp = s[D3DTSS_COLOROP], colorArg1 = s[D3DTSS_COLORARG1], colorArg2 = s[D3DTSS_COLORARG2];
     DWORD alphaOp = s[D3DTSS_ALPHAOP], alphaArg1 = s[D3DTSS_ALPHAARG1], alphaArg2 = s[D3DTSS_ALPHAARG2];
@@ -891,17 +1022,76 @@ void Device::ApplyStage() {
         StageWithoutTexture(&colorOp, &colorArg1, &colorArg2);
         StageWithoutTexture(&alphaOp, &alphaArg1, &alphaArg2);
     }
-    glUniform1i(u_.colorOp, (GLint)colorOp);
-    glUniform1i(u_.colorArg1, (GLint)colorArg1);
-    glUniform1i(u_.colorArg2, (GLint)colorArg2);
-    glUniform1i(u_.alphaOp, (GLint)alphaOp);
-    glUniform1i(u_.alphaArg1, (GLint)alphaArg1);
-    glUniform1i(u_.alphaArg2, (GLint)alphaArg2);
-    float tf[4];
-    ColorToFloats(rs_[D3DRS_TEXTUREFACTOR], tf);
-    glUniform4fv(u_.tfactor, 1, tf);
-    glUniform1i(u_.alphaFunc, rs_[D3DRS_ALPHATESTENABLE] ? (GLint)rs_[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
-    glUniform1f(u_.alphaRef, (float)(rs_[D3DRS_ALPHAREF] & 0xff));
+    auto unused = [](DWORD op, DWORD* arg1, DWORD* arg2) {
+        // Arguments an operation does not read do not make another program.
+        if (op == D3DTOP_DISABLE) *arg1 = *arg2 = 0;
+        else if (op == D3DTOP_SELECTARG1) *arg2 = 0;
+        else if (op == D3DTOP_SELECTARG2) *arg1 = 0;
+    };
+    if (colorOp == D3DTOP_DISABLE) alphaOp = D3DTOP_DISABLE;
+    unused(colorOp, &colorArg1, &colorArg2);
+    unused(alphaOp, &alphaArg1, &alphaArg2);
+    k.colorOp = (uint8_t)colorOp;
+    k.colorArg1 = (uint8_t)colorArg1;
+    k.colorArg2 = (uint8_t)colorArg2;
+    k.alphaOp = (uint8_t)alphaOp;
+    k.alphaArg1 = (uint8_t)alphaArg1;
+    k.alphaArg2 = (uint8_t)alphaArg2;
+    DWORD func = rs_[D3DRS_ALPHATESTENABLE] ? rs_[D3DRS_ALPHAFUNC] : (DWORD)D3DCMP_ALWAYS;
+    if (func < D3DCMP_NEVER || func > D3DCMP_ALWAYS) func = D3DCMP_ALWAYS;
+    k.alphaFunc = (uint8_t)func;
+    if (!(k == key_) || !program_) {
+        key_ = k;
+        program_ = nullptr;
+    }
+}
+
+bool Device::BindProgram() {
+    if (!program_) {
+        auto it = programs_.find(key_);
+        if (it == programs_.end()) {
+            FfProgram p;
+            if (!BuildFixedFunctionProgram(key_, &p)) return false;
+            gl_.program = ~0u;  // building binds the new program
+            it = programs_.emplace(key_, p).first;
+        }
+        program_ = &it->second;
+    }
+    if (gl_.program != program_->name) {
+        glUseProgram(program_->name);
+        gl_.program = program_->name;
+    }
+    return true;
+}
+
+void Device::UploadUniforms() {
+    FfProgram& p = *program_;
+    uint32_t* have = p.generation;
+    if (have[kGroupTransform] != generation_[kGroupTransform]) {
+        glUniformMatrix4fv(p.mats, 2, GL_FALSE, mats_);
+        if (p.normalMat >= 0) glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, normalMat_);
+        have[kGroupTransform] = generation_[kGroupTransform];
+    }
+    if (have[kGroupViewport] != generation_[kGroupViewport]) {
+        glUniform2fv(p.pixelOffset, 1, pixelOffset_);
+        have[kGroupViewport] = generation_[kGroupViewport];
+    }
+    if (have[kGroupMaterial] != generation_[kGroupMaterial]) {
+        if (p.material >= 0) glUniform4fv(p.material, 6, materialU_);
+        have[kGroupMaterial] = generation_[kGroupMaterial];
+    }
+    if (have[kGroupLights] != generation_[kGroupLights]) {
+        if (p.lights >= 0) glUniform4fv(p.lights, p.numLights * 6, lightsU_);
+        have[kGroupLights] = generation_[kGroupLights];
+    }
+    if (have[kGroupStage] != generation_[kGroupStage]) {
+        if (p.stage >= 0) glUniform4fv(p.stage, 2, stageU_);
+        have[kGroupStage] = generation_[kGroupStage];
+    }
+    if (have[kGroupFog] != generation_[kGroupFog]) {
+        if (p.fog >= 0) glUniform4fv(p.fog, 2, fogU_);
+        have[kGroupFog] = generation_[kGroupFog];
+    }
 }
 
 void Device::ApplySampler() {
@@ -912,88 +1102,118 @@ void Device::ApplySampler() {
     if (s[D3DSAMP_MIPFILTER] == D3DTEXF_NONE) min = minLinear ? GL_LINEAR : GL_NEAREST;
     else if (s[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     else min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, mag);
-    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, min);
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, AddressMode(s[D3DSAMP_ADDRESSU]));
-    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, AddressMode(s[D3DSAMP_ADDRESSV]));
-    float border[4];
-    ColorToFloats(s[D3DSAMP_BORDERCOLOR], border);
-    glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border);
-    glSamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD, (float)s[D3DSAMP_MAXMIPLEVEL]);
-    glSamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS, AsFloat(s[D3DSAMP_MIPMAPLODBIAS]));
+    const GLenum intNames[4] = {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
+    const GLint ints[4] = {(GLint)mag, (GLint)min, (GLint)AddressMode(s[D3DSAMP_ADDRESSU]),
+                           (GLint)AddressMode(s[D3DSAMP_ADDRESSV])};
+    for (int i = 0; i < 4; ++i)
+        if (gl_.samplerInt[i] != ints[i]) {
+            glSamplerParameteri(sampler_, intNames[i], ints[i]);
+            gl_.samplerInt[i] = ints[i];
+        }
+    float floats[6];
+    ColorToFloats(s[D3DSAMP_BORDERCOLOR], floats);
+    floats[4] = (float)s[D3DSAMP_MAXMIPLEVEL];
+    floats[5] = AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+    if (memcmp(floats, gl_.samplerFloat, 16) != 0) glSamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, floats);
+    if (memcmp(&floats[4], &gl_.samplerFloat[4], 4) != 0) glSamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD, floats[4]);
+    if (memcmp(&floats[5], &gl_.samplerFloat[5], 4) != 0) glSamplerParameterf(sampler_, GL_TEXTURE_LOD_BIAS, floats[5]);
+    memcpy(gl_.samplerFloat, floats, sizeof floats);
 }
 
-void Device::ApplyFog() {
-    int mode = 0;
-    if (rs_[D3DRS_FOGENABLE]) mode = rs_[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs_[D3DRS_FOGTABLEMODE] : rs_[D3DRS_FOGVERTEXMODE];
-    glUniform1i(u_.fogMode, mode);
-    // Table fog reads the depth the rasteriser sees: w for a perspective
-    // projection, the projected z for an orthographic one. Vertex fog uses
-    // the view-space z.
-    int source = 0;
-    if (rs_[D3DRS_FOGTABLEMODE] != D3DFOG_NONE) {
-        bool orthographic = proj_._14 == 0.0f && proj_._24 == 0.0f && proj_._34 == 0.0f && proj_._44 == 1.0f;
-        source = orthographic ? 2 : 1;
-    }
-    glUniform1i(u_.fogSource, source);
-    glUniform1f(u_.fogStart, AsFloat(rs_[D3DRS_FOGSTART]));
-    glUniform1f(u_.fogEnd, AsFloat(rs_[D3DRS_FOGEND]));
-    glUniform1f(u_.fogDensity, AsFloat(rs_[D3DRS_FOGDENSITY]));
-    float c[4];
-    ColorToFloats(rs_[D3DRS_FOGCOLOR], c);
-    glUniform3f(u_.fogColor, c[0], c[1], c[2]);
+void Device::BindTexture(GLuint name) {
+    if (gl_.texture == name) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    gl_.texture = name;
 }
 
-void Device::ApplyState() {
+void Device::BindVertexArray(GLuint vao) {
+    if (gl_.vao == vao) return;
+    glBindVertexArray(vao);
+    gl_.vao = vao;
+}
+
+bool Device::ApplyState() {
     MakeCurrent();
-    if (dirty_ & kDirtyFixed) ApplyFixedGl();
-    if (dirty_ & kDirtyViewport) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height);
-        glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-    }
-    if (dirty_ & kDirtyTransform) ApplyTransforms();
-    if (dirty_ & kDirtyLights) ApplyLights();
-    if (dirty_ & kDirtyMaterial) ApplyMaterial();
-    if (dirty_ & kDirtyStage) ApplyStage();
-    if (dirty_ & kDirtySampler) ApplySampler();
-    if (dirty_ & kDirtyFog) ApplyFog();
-    if (dirty_ & kDirtyTexture) {
+    unsigned d = dirty_;
+    if (d & kDirtyFixed) ApplyFixedGl();
+    if (d & kDirtyViewport) ApplyViewport();
+    if (d & kDirtyTransform) UpdateTransforms();
+    if (d & kDirtyLights) UpdateLights();
+    if (d & kDirtyMaterial) UpdateMaterial();
+    if (d & kDirtyStage) UpdateStage();
+    if (d & kDirtyFog) UpdateFog();
+    if (d & kDirtySampler) ApplySampler();
+    if (dirty_ & kDirtyKey) UpdateKey();  // the updates above may change the key
+    if (d & kDirtyTexture) {
         Texture* t = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(textures_[0]));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, t ? t->name() : white_);
+        BindTexture(t ? t->name() : white_);
     }
     dirty_ = 0;
+    if (!BindProgram()) return false;
+    UploadUniforms();
+    return true;
 }
 
-void Device::BindVertexLayout(DWORD fvf, UINT stride, uintptr_t base) {
-    auto at = [base](size_t offset) { return (const void*)(base + offset); };
+GLuint Device::StreamVertexArray(DWORD fvf, UINT stride) {
+    for (const StreamLayout& l : streamLayouts_)
+        if (l.fvf == fvf && l.stride == stride) return l.vao;
+    // Each vertex format gets its layout once, at offset 0 of the stream
+    // buffer; draws pick their place by their first vertex.
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    BindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
     size_t offset = 12;
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     if (fvf & D3DFVF_NORMAL) {
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offset));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
         offset += 12;
-    } else {
-        glDisableVertexAttribArray(1);
     }
     if (fvf & D3DFVF_PSIZE) offset += 4;
     if (fvf & D3DFVF_DIFFUSE) {
         // D3DCOLOR in memory is B, G, R, A.
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offset));
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)offset);
         offset += 4;
-    } else {
-        glDisableVertexAttribArray(2);
     }
     if (fvf & D3DFVF_SPECULAR) offset += 4;
     if ((fvf & D3DFVF_TEXCOUNT_MASK) != 0) {
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offset));
-    } else {
-        glDisableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
     }
+    streamLayouts_.push_back(StreamLayout{fvf, stride, vao});
+    return vao;
+}
+
+GLintptr Device::Stream(GLuint buffer, GLsizeiptr* capacity, GLsizeiptr* used, const void* data, GLsizeiptr bytes,
+                        GLsizeiptr align) {
+    if (gl_.copyBuffer != buffer) {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+        gl_.copyBuffer = buffer;
+    }
+    GLintptr at = (*used + align - 1) / align * align;
+    if (at + bytes > *capacity) {
+        // Full: fresh storage under the same name; draws already queued
+        // keep reading the old one, so nothing waits.
+        while (*capacity < bytes) *capacity *= 2;
+        glBufferData(GL_COPY_WRITE_BUFFER, *capacity, nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    // Unsynchronised: the range is past everything a queued draw reads.
+    void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, at, bytes,
+                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (p) {
+        memcpy(p, data, (size_t)bytes);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    } else {
+        glBufferSubData(GL_COPY_WRITE_BUFFER, at, bytes, data);
+    }
+    *used = at + bytes;
+    return at;
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
@@ -1003,12 +1223,11 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     if (vertexStride < FvfStride(fvf_)) return D3DERR_INVALIDCALL;
     UINT count = VertexCount(type, primitiveCount);
     if (count == 0) return D3DERR_INVALIDCALL;
-    ApplyState();
-    glBindVertexArray(streamVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)count * vertexStride, vertexData, GL_STREAM_DRAW);
-    BindVertexLayout(fvf_, vertexStride, 0);
-    glDrawArrays(PrimitiveMode(type), 0, count);
+    if (!ApplyState()) return D3DERR_INVALIDCALL;
+    BindVertexArray(StreamVertexArray(fvf_, vertexStride));
+    GLintptr at = Stream(streamVbo_, &streamCapacity_, &streamUsed_, vertexData, (GLsizeiptr)count * vertexStride,
+                         vertexStride);
+    glDrawArrays(PrimitiveMode(type), (GLint)(at / vertexStride), count);
     return D3D_OK;
 }
 
@@ -1027,23 +1246,21 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         UINT idx = indexSize == 2 ? ((const uint16_t*)indexData)[i] : ((const uint32_t*)indexData)[i];
         if (idx < minVertexIndex || idx >= minVertexIndex + numVertices) return D3DERR_INVALIDCALL;
     }
-    ApplyState();
-    glBindVertexArray(streamVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(minVertexIndex + numVertices) * vertexStride, vertexData,
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)count * indexSize, indexData, GL_STREAM_DRAW);
-    BindVertexLayout(fvf_, vertexStride, 0);
-    glDrawElements(PrimitiveMode(type), count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+    if (!ApplyState()) return D3DERR_INVALIDCALL;
+    BindVertexArray(StreamVertexArray(fvf_, vertexStride));
+    GLintptr at = Stream(streamVbo_, &streamCapacity_, &streamUsed_, vertexData,
+                         (GLsizeiptr)(minVertexIndex + numVertices) * vertexStride, vertexStride);
+    GLintptr indices = Stream(streamIbo_, &indexCapacity_, &indexUsed_, indexData, (GLsizeiptr)count * indexSize, 4);
+    glDrawElementsBaseVertex(PrimitiveMode(type), count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                             (const void*)indices, (GLint)(at / vertexStride));
     return D3D_OK;
 }
 
 void Device::DrawMesh(const MeshBuffers& buffers, DWORD fvf, UINT firstIndex, UINT indexCount) {
     // Drawing a mesh sets its vertex format on the device, as D3DX does.
     SetFVF(fvf);
-    ApplyState();
-    glBindVertexArray(buffers.vao);
+    if (!ApplyState()) return;
+    BindVertexArray(buffers.vao);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, (const void*)(uintptr_t)(firstIndex * 4));
 }
 
@@ -1051,7 +1268,7 @@ void Device::ForgetTexture(IDirect3DBaseTexture9* texture) {
     for (int s = 0; s < kStages; ++s)
         if (textures_[s] == texture) {
             textures_[s] = nullptr;
-            if (s == 0) dirty_ |= kDirtyTexture | kDirtyStage;
+            if (s == 0) dirty_ |= kDirtyTexture | kDirtyKey;
         }
 }
 
@@ -1101,6 +1318,7 @@ bool MeshBuffersCreate(IDirect3DDevice9* device, DWORD fvf, const void* vertices
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
     }
     glBindVertexArray(0);
+    d->InvalidateVertexArray();
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -1109,6 +1327,7 @@ void MeshBuffersDestroy(IDirect3DDevice9* device, MeshBuffers* buffers) {
     if (d->alive()) {
         d->MakeCurrent();
         glDeleteVertexArrays(1, &buffers->vao);
+        d->InvalidateVertexArray();
         glDeleteBuffers(1, &buffers->vbo);
         glDeleteBuffers(1, &buffers->ibo);
     }

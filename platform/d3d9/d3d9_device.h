@@ -5,6 +5,9 @@
 #include "d3d9_internal.h"
 
 #include <chrono>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Window;
@@ -20,21 +23,36 @@ constexpr int kSamplerStates = 14;
 
 class Device;
 
-// Uniform locations of the fixed-function program.
-struct ProgramUniforms {
-    GLint wvp, wv, normalMat, pixelOffset, normalize;
-    GLint lighting, diffuseFromVertex, ambientFromVertex, emissiveFromVertex;
-    GLint matDiffuse, matAmbient, matEmissive, globalAmbient;
-    GLint specular, localViewer, matSpecular, matPower, lightSpecular;
-    GLint numLights, lightType, lightPos, lightDir, lightDiffuse, lightAmbient, lightRange, lightAtten, lightSpot;
-    GLint colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, tfactor;
-    GLint alphaFunc, alphaRef;
-    GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColor;
-    GLint tex;
+// What decides the code of a fixed-function program: the states whose
+// effect is code that is there or not. All one-byte fields, no padding.
+struct FfKey {
+    uint8_t lighting, normalize, specular, localViewer;
+    uint8_t hasNormal, hasDiffuse, diffuseFromVertex, ambientFromVertex, emissiveFromVertex;
+    uint8_t numLights;
+    uint8_t lightTypes[kMaxActiveLights];
+    uint8_t fogMode;    // 0 none, 1 exp, 2 exp2, 3 linear, 4 linear with an empty range
+    uint8_t fogSource;  // 0 view-space z, 1 clip-space w, 2 projected z
+    uint8_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+    uint8_t alphaFunc;  // D3DCMP_ALWAYS when the test is off
+    bool operator==(const FfKey& o) const;
+};
+struct FfKeyHash {
+    size_t operator()(const FfKey& k) const;
 };
 
-// Compiles and links the program; 0 on failure.
-GLuint BuildFixedFunctionProgram(ProgramUniforms* uniforms);
+// The groups of uniform values; each program remembers which generation of
+// each it holds, so a value goes to a program only once after it changes.
+enum UniformGroup { kGroupTransform, kGroupViewport, kGroupMaterial, kGroupLights, kGroupStage, kGroupFog, kGroups };
+
+struct FfProgram {
+    GLuint name;
+    GLint mats, normalMat, pixelOffset, material, lights, stage, fog;
+    int numLights;
+    uint32_t generation[kGroups];
+};
+
+// Compiles and links the program for a key; false on failure.
+bool BuildFixedFunctionProgram(const FfKey& key, FfProgram* out);
 
 class Texture final : public PfRefCounted<IDirect3DTexture9> {
 public:
@@ -142,22 +160,37 @@ public:
     void DrawMesh(const MeshBuffers& buffers, DWORD fvf, UINT firstIndex, UINT indexCount);
     GLuint whiteTexture() const { return white_; }
     // GL work outside the draw path rebinds unit 0; redo the stage binding.
-    void InvalidateTextureBinding() { dirty_ |= kDirtyTexture; }
+    void InvalidateTextureBinding() {
+        gl_.texture = ~0u;
+        dirty_ |= kDirtyTexture;
+    }
+    // Mesh storage made or destroyed outside the draw path binds its own
+    // vertex array.
+    void InvalidateVertexArray() { gl_.vao = ~0u; }
     // A texture being destroyed leaves every stage it was bound to.
     void ForgetTexture(IDirect3DBaseTexture9* texture);
 
 private:
     ~Device() override;
     void ResetStates();
-    void ApplyState();
+    bool ApplyState();
     void ApplyFixedGl();
-    void ApplyTransforms();
-    void ApplyLights();
-    void ApplyMaterial();
-    void ApplyStage();
+    void ApplyViewport();
+    void UpdateTransforms();
+    void UpdateLights();
+    void UpdateMaterial();
+    void UpdateStage();
+    void UpdateFog();
+    void UpdateKey();
+    bool BindProgram();
+    void UploadUniforms();
     void ApplySampler();
-    void ApplyFog();
-    void BindVertexLayout(DWORD fvf, UINT stride, uintptr_t base);
+    void BindTexture(GLuint name);
+    void BindVertexArray(GLuint vao);
+    GLuint StreamVertexArray(DWORD fvf, UINT stride);
+    // Copies data into a stream buffer at a multiple of align; the offset.
+    GLintptr Stream(GLuint buffer, GLsizeiptr* capacity, GLsizeiptr* used, const void* data, GLsizeiptr bytes,
+                    GLsizeiptr align);
     void Pace();
 
     IDirect3D9* d3d_;
@@ -167,10 +200,16 @@ private:
     ULONG refs_ = 1;
     UINT width_, height_;
 
-    GLuint program_ = 0;
-    ProgramUniforms u_{};
     GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
-    GLuint streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+    GLuint streamVbo_ = 0, streamIbo_ = 0;
+    GLsizeiptr streamUsed_ = 0, indexUsed_ = 0;
+    GLsizeiptr streamCapacity_ = 4 << 20, indexCapacity_ = 1 << 20;
+    struct StreamLayout {
+        DWORD fvf;
+        UINT stride;
+        GLuint vao;
+    };
+    std::vector<StreamLayout> streamLayouts_;
     GLuint sampler_ = 0;
     GLuint white_ = 0;
     Surface* backBuffer_ = nullptr;
@@ -188,9 +227,53 @@ private:
 
     enum Dirty : unsigned {
         kDirtyFixed = 1, kDirtyTransform = 2, kDirtyLights = 4, kDirtyMaterial = 8, kDirtyStage = 16,
-        kDirtySampler = 32, kDirtyFog = 64, kDirtyViewport = 128, kDirtyTexture = 256, kDirtyAll = 0xffff
+        kDirtySampler = 32, kDirtyFog = 64, kDirtyViewport = 128, kDirtyTexture = 256, kDirtyKey = 512,
+        kDirtyAll = 0xffff
     };
     unsigned dirty_ = kDirtyAll;
+
+    // The programs made so far, one per key, and the one bound.
+    std::unordered_map<FfKey, FfProgram, FfKeyHash> programs_;
+    FfKey key_{};
+    FfProgram* program_ = nullptr;
+    // Uniform values as the programs take them, with their generations.
+    uint32_t generation_[kGroups] = {};
+    float mats_[32];
+    float normalMat_[9];
+    bool singular_ = false;
+    float pixelOffset_[2];
+    float materialU_[24];
+    float lightsU_[kMaxActiveLights * 24];
+    uint8_t lightTypes_[kMaxActiveLights];
+    int numLights_ = 0;
+    float stageU_[8];
+    float fogU_[8];
+
+    // GL state as last sent; all bits set means not known.
+    struct GlCache {
+        int8_t depthTest, blend, cull, stencil, scissor;
+        int8_t depthMask;
+        int8_t colorMask;
+        GLenum depthFunc, cullFace, polygonMode;
+        GLenum blendFunc[4], blendEquation[2];
+        float blendColor[4];
+        GLenum stencilFunc;
+        GLint stencilRef;
+        GLuint stencilMask, stencilWriteMask;
+        GLint viewport[4];
+        double depthRange[2];
+        float clearColor[4];
+        double clearDepth;
+        GLint clearStencil;
+        GLint samplerInt[4];
+        float samplerFloat[6];
+        GLuint program, vao, texture, copyBuffer;
+    } gl_;
+    void InvalidateGlCache() { memset(&gl_, 0xff, sizeof gl_); }
+    void Enable(GLenum cap, int8_t* cached, bool on);
+    void DepthMask(bool on);
+    void ColorMask(int mask);
+    void ClearColor(float r, float g, float b, float a);
 
     bool selfPaced_ = true;
     std::chrono::steady_clock::duration period_;

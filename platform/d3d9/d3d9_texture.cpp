@@ -59,6 +59,7 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
     glBindTexture(GL_TEXTURE_2D, name_);
     // GL 3.3 core has no glGetTexImage restriction for level 0 of a 2D texture.
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, lockBuffer_.data());
+    device_->InvalidateTextureBinding();
     locked->Pitch = (INT)(width_ * 4);
     locked->pBits = lockBuffer_.data();
     return D3D_OK;
