@@ -20,6 +20,7 @@ namespace pfd3d {
 namespace {
 
 bool g_pacing = true;
+void (*g_createdHook)(IDirect3DDevice9*) = nullptr;
 
 class Direct3D final : public PfRefCounted<IDirect3D9> {
 public:
@@ -76,6 +77,7 @@ public:
         if (params->BackBufferFormat == D3DFMT_UNKNOWN) params->BackBufferFormat = D3DFMT_X8R8G8B8;
         if (params->BackBufferCount == 0) params->BackBufferCount = 1;
         *device = d;
+        if (g_createdHook) g_createdHook(d);
         return D3D_OK;
     }
 
@@ -98,6 +100,8 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
 }
 
 void PfD3DSetPacing(bool enabled) { pfd3d::g_pacing = enabled; }
+
+void PfD3DSetCreatedHook(void (*hook)(IDirect3DDevice9* device)) { pfd3d::g_createdHook = hook; }
 
 HRESULT PfD3DCreateDeviceOnWindow(IDirect3D9* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* params,
                                   IDirect3DDevice9** device) {

@@ -13,6 +13,10 @@ struct SDL_Window;
 // tests turn that off. Takes effect on the next Present.
 void PfD3DSetPacing(bool enabled);
 
+// Called with every device just created, before CreateDevice returns (to
+// give its states other values than the defaults); null for none.
+void PfD3DSetCreatedHook(void (*hook)(IDirect3DDevice9* device));
+
 // Creates the device on an SDL window made with SDL_WINDOW_OPENGL, exactly
 // as CreateDevice does on the game's window.
 HRESULT PfD3DCreateDeviceOnWindow(IDirect3D9* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* params,

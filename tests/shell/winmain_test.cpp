@@ -138,6 +138,20 @@ TEST_F(GameEntry, SetsTheFixedDeviceStates) {
         {2, D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
         {2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
     };
+    // The device comes with every one of these states at another value, so
+    // each must be set by the start-up itself.
+    PfD3DSetCreatedHook([](IDirect3DDevice9* d) {
+        const DWORD render[][2] = {{D3DRS_ZENABLE, FALSE}, {D3DRS_ZWRITEENABLE, FALSE},
+                                   {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                                   {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_NONE}};
+        for (const auto& r : render) d->SetRenderState((D3DRENDERSTATETYPE)r[0], r[1]);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        for (DWORD s : {D3DSAMP_MIPFILTER, D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER})
+            d->SetSamplerState(0, (D3DSAMPLERSTATETYPE)s, D3DTEXF_POINT);
+    });
     std::vector<DWORD> got;
     g_SceneHook = [&](const std::string& call) {
         if (call != "LoadingInit(1)" || !g_pd3dDevice) return;
@@ -150,6 +164,7 @@ TEST_F(GameEntry, SetsTheFixedDeviceStates) {
         }
     };
     RunWinMain();
+    PfD3DSetCreatedHook(nullptr);
     ASSERT_EQ(got.size(), sizeof states / sizeof states[0]);
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], states[i].value) << "state " << i;
 }
