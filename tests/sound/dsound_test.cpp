@@ -494,9 +494,15 @@ TEST_F(DirectSoundTest, MaximumDistanceClampsTheFade) {
     b3->SetMaxDistance(4.0f, DS3D_IMMEDIATE);
     b3->SetPosition(4.0f, 0.0f, 0.0f, DS3D_IMMEDIATE);
     b->Play(0, 0, DSBPLAY_LOOPING);
-    float at4 = Measure().right;
+    Levels at4 = Measure();
+    // Heard, on the right: a quarter of the 0.5 level at four times the
+    // minimum distance.
+    EXPECT_NEAR(0.125f, at4.right, 0.01f);
+    EXPECT_GT(at4.right, at4.left * 10.0f);
     b3->SetPosition(40.0f, 0.0f, 0.0f, DS3D_IMMEDIATE);
-    EXPECT_NEAR(at4, Measure().right, at4 * 0.01f);
+    Levels at40 = Measure();
+    EXPECT_NEAR(at4.right, at40.right, at4.right * 0.01f);
+    EXPECT_GT(at40.right, at40.left * 10.0f);
 }
 
 TEST_F(DirectSoundTest, DeferredSettingsWaitForCommit) {

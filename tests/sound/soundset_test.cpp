@@ -169,29 +169,44 @@ TEST_F(SoundSetTest, EffectVolumeChangesHowFastEnemiesFade) {
     EXPECT_NEAR((1.0f + r0 * 4.0f) / (1.0f + r1 * 4.0f), steep / gentle, 0.01f);
 }
 
+// Each of the three spray buffers and of an enemy group's ten buffers keeps
+// its own place: placed left and right in turn, each one heard alone comes
+// from its own side; then all play at once.
 TEST_F(SoundSetTest, SprayAndEnemyBuffersPlayAtOnceEachAtItsPlace) {
     WriteAll();
     Load();
-    for (int i = 0; i < GAME_SOUND3D_MAX; ++i) {
-        g_GameSound3D[i]->SetPosition(-5.0f, 0.0f, 0.0f, DS3D_IMMEDIATE);
-        g_GameSound[GAME_SOUND_SPRAY3D + i]->Play(0, 0, DSBPLAY_LOOPING);
+    struct Source {
+        IDirectSoundBuffer8* buffer;
+        IDirectSound3DBuffer8* place;
+        bool left;
+    };
+    std::vector<Source> sources;
+    for (int i = 0; i < GAME_SOUND3D_MAX; ++i)
+        sources.push_back({g_GameSound[GAME_SOUND_SPRAY3D + i], g_GameSound3D[i], i % 2 == 0});
+    for (int j = 0; j < ENEMY_SOUND_BUFFERS; ++j) sources.push_back({g_EnemySound[1][j], g_EnemySound3D[1][j], j % 2 == 1});
+    for (const Source& s : sources) s.place->SetPosition(s.left ? -5.0f : 5.0f, 0.0f, 1.0f, DS3D_IMMEDIATE);
+    for (size_t k = 0; k < sources.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Source& s = sources[k];
+        s.buffer->Play(0, 0, DSBPLAY_LOOPING);
+        std::vector<float> out(4096 * 2);
+        DirectSoundTestRender(g_pDS, out.data(), 4096);
+        double left = 0, right = 0;
+        for (int f = 2048; f < 4096; ++f) {
+            left += std::fabs(out[f * 2]);
+            right += std::fabs(out[f * 2 + 1]);
+        }
+        double near = s.left ? left : right, far = s.left ? right : left;
+        EXPECT_GT(near / 2048, 0.005) << "heard";
+        EXPECT_GT(near, far * 4) << (s.left ? "from the left" : "from the right");
+        s.buffer->Stop();
     }
+    for (const Source& s : sources) s.buffer->Play(0, 0, DSBPLAY_LOOPING);
     for (int j = 0; j < ENEMY_SOUND_BUFFERS; ++j) {
-        DWORD s = 0;
-        g_EnemySound[1][j]->GetStatus(&s);
-        EXPECT_EQ(0u, s);
-        g_EnemySound3D[1][j]->SetPosition(5.0f, 0.0f, (float)j, DS3D_IMMEDIATE);
-        g_EnemySound[1][j]->Play(0, 0, DSBPLAY_LOOPING);
+        DWORD st = 0;
+        g_EnemySound[1][j]->GetStatus(&st);
+        EXPECT_EQ((DWORD)(DSBSTATUS_PLAYING | DSBSTATUS_LOOPING), st) << j;
     }
-    for (int j = 0; j < ENEMY_SOUND_BUFFERS; ++j) {
-        DWORD s = 0;
-        g_EnemySound[1][j]->GetStatus(&s);
-        EXPECT_EQ((DWORD)(DSBSTATUS_PLAYING | DSBSTATUS_LOOPING), s) << j;
-    }
-    std::vector<float> out(2048 * 2);
-    DirectSoundTestRender(g_pDS, out.data(), 2048);
-    EXPECT_GT(std::fabs(out[4000]), 0.0f);
-    EXPECT_GT(std::fabs(out[4001]), 0.0f);
 }
 
 TEST_F(SoundSetTest, EachLoadQueriesTheListenerWithoutLeaking) {
