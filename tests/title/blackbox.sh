@@ -16,12 +16,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 77
 fi
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- game output"
-    cat "$WORK/game.log" 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/../support/blackbox_common.sh"
 
 # A fresh player's folder: the content, stage 1's files only (a load of any
 # other stage would fail and end the program) and no saved files.
@@ -33,40 +28,6 @@ cd "$WORK" || exit 1
 "$GAME" >game.log 2>&1 &
 PID=$!
 trap 'kill -9 $PID 2>/dev/null' EXIT
-
-find_window() {
-    for id in $(xwininfo -root -tree | grep -F "\"$1\":" | awk '{print $1}'); do
-        pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/^_NET_WM_PID(CARDINAL) = //p')
-        if [ -z "$pid" ] || [ "$pid" = "$PID" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-}
-
-wait_window() {
-    i=0
-    while [ $i -lt 300 ]; do
-        id=$(find_window "$1")
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 $PID 2>/dev/null || return 1
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
-
-geometry() {  # window-id field -> number
-    xwininfo -id "$1" | awk -v f="$2" -F: '$1 ~ f {gsub(/ /, "", $2); print $2; exit}'
-}
-
-press_in() {  # window-id key
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-    xdotool key "$2"
-}
 
 # The title picture is a warm brown; the loading screens are black or grey.
 shows_title() {
@@ -85,9 +46,7 @@ click_at() {
 }
 
 BOX=$(wait_window "$CONFIRM") || fail "the full-screen question did not appear"
-w=$(geometry "$BOX" "Width")
-h=$(geometry "$BOX" "Height")
-xdotool mousemove --window "$BOX" $((w / 2)) $((h - 33)) click 1  # No: a window
+answer_full_screen_no "$BOX"
 WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
 
 # The title is set up during the splash: one notice for each missing file.
@@ -150,14 +109,5 @@ quit)
     ;;
 esac
 
-i=0
-while kill -0 $PID 2>/dev/null; do
-    [ $i -ge 100 ] && fail "the game did not end"
-    sleep 0.1
-    i=$((i + 1))
-done
-wait $PID
-rc=$?
-trap - EXIT
-[ $rc -eq 0 ] || fail "exit code $rc"
+wait_exit
 echo "ok: $MODE"
