@@ -7,6 +7,7 @@
 #include "app.h"
 #include "game.h"
 #include "keystate.h"
+#include "loading.h"
 #include "mesh.h"
 #include "scene.h"
 #include "sprite.h"

@@ -15,6 +15,7 @@
 #include "engine_fixture.h"
 #include "game.h"
 #include "keybind.h"
+#include "loading.h"
 #include "player.h"
 #include "savedata.h"
 #include "scene.h"
@@ -56,7 +57,13 @@ protected:
     }
 
     void TearDown() override {
-        SceneFrame(true);
+        if (g_Scene == SCENE_QUIT) {
+            // A failed load ends the run without a release; the program's exit frees the rest.
+            LoadingRelease();
+            GameRelease(0);
+        } else {
+            SceneFrame(true);
+        }
         if (g_pDSListener) {
             g_pDSListener->Release();
             g_pDSListener = nullptr;
@@ -78,6 +85,7 @@ protected:
 
     // One idle turn of the game: pending input taken in, one scene step.
     short Frame() {
+        Win32TestAdvanceClock(16);
         Win32TestPump();
         SceneFrame(false);
         return g_Scene;
@@ -103,6 +111,8 @@ protected:
         g_Scene = SCENE_GAME_LOAD_INIT;
         ASSERT_TRUE(RunTo(SCENE_GAME, 200));
         for (int i = 0; i < 100 && g_GameState != GAME_STATE_PLAY; ++i) Frame();
+        ASSERT_EQ(g_GameState, GAME_STATE_PLAY);
+        Frames(2);  // the keys preset at the load are read as up again
         ASSERT_EQ(g_GameState, GAME_STATE_PLAY);
     }
 
