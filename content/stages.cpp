@@ -91,14 +91,16 @@ std::vector<StageObject> Stage1()
     L.Box(S1_WOODBOX, -128, 10, -160, 20, 20, 20, 5);
     L.Box(S1_WOODBOX, -139, 30, -160, 20, 20, 20, -10);
     L.Box(S1_WOODBOX, 110, 15, -60, 30, 30, 30, 20);
-    L.Box(S1_WOODBOX, 140, 12, -30, 24, 24, 24, -15);
+    // A flat crate below the eye (and another at -30, -200), so a standing
+    // player can set smoke bombs and candles down on them.
+    L.Box(S1_WOODBOX, 140, 5, -30, 24, 10, 24, -15);
     L.Box(S1_WOODBOX, -190, 20, 60, 40, 40, 40);
     L.Box(S1_WOODBOX, -190, 50, 60, 20, 20, 20, 25);
     L.Box(S1_WOODBOX, 60, 10, 60, 20, 20, 20, 40);
     L.Box(S1_WOODBOX, 200, 15, 80, 30, 30, 30, 10);
     L.Box(S1_WOODBOX, 230, 10, 30, 20, 20, 20);
     L.Box(S1_WOODBOX, -60, 10, 220, 20, 20, 20, -20);
-    L.Box(S1_WOODBOX, -30, 15, -200, 30, 30, 30, 0);
+    L.Box(S1_WOODBOX, -30, 6, -200, 30, 12, 30, 0);
     L.Box(S1_WOODBOX, 60, 10, -210, 20, 20, 20, 35);
     L.Box(S1_WOODBOX, 120, 20, 200, 40, 40, 40, -5);
     return L.objs;
