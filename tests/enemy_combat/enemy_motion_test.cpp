@@ -253,4 +253,43 @@ TEST_F(JumpTest, TheBossLandsBackInItsOwnStateAndTurnsAboutAtWalls) {
     EXPECT_EQ(e.rotation.x, 0.0f);  // never clings
 }
 
+TEST_F(JumpTest, AGliderMeetingAWallInTheAirClingsToItOrTurnsAbout) {
+    struct Case {
+        const char* name;
+        short kind;
+        int draw;  // rand() % 2 at the wall
+        short state;
+        float timer, pitch, yaw;
+    };
+    const Case cases[] = {
+        {"female, draw 0: clings in the chase", ENEMY_KIND_FEMALE, 0, ENEMY_STATE_CHASE, ENEMY_TIMER_CLIMB, -90, 0},
+        {"female, draw 1: turns about", ENEMY_KIND_FEMALE, 1, ENEMY_STATE_JUMP, 1, 0, 180},
+        {"male, draw 0", ENEMY_KIND_MALE, 0, ENEMY_STATE_CHASE, ENEMY_TIMER_CLIMB, -90, 0},
+        {"special never clings", ENEMY_KIND_SPECIAL, 0, ENEMY_STATE_JUMP, 1, 0, 180},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        boxes.push_back(Box(D3DXVECTOR3(0, 50, 35), D3DXVECTOR3(100, 100, 10)));  // -z face at z = 30
+        g_Player.position = D3DXVECTOR3(0, 0, 100);
+        ENEMY_DATA& e = Put(0, ENEMY_STATE_JUMP, c.kind, D3DXVECTOR3(0, 40, 16));
+        e.timer = 1;
+        e.speed = ENEMY_GLIDE_SPEED;
+        // The wing draw comes first, the wall draw last.
+        SeedWhere([&] {
+            rand();
+            return rand() % 2 == c.draw;
+        });
+        EnemyJump(0, Obstacles(), Count());
+        EXPECT_EQ(e.state, c.state) << c.name;
+        EXPECT_EQ(e.timer, c.timer) << c.name;
+        EXPECT_EQ(e.rotation.x, c.pitch) << c.name;
+        EXPECT_EQ(e.rotation.y, c.yaw) << c.name;
+        if (c.timer == ENEMY_TIMER_CLIMB) {
+            EXPECT_NEAR(e.position.z, 30.0f, 1e-3f) << c.name;  // the belly on the face
+        } else {
+            EXPECT_NEAR(e.position.z, 30.0f - 12.5f, 1e-3f) << c.name;  // the head at the face
+        }
+    }
+}
+
 }  // namespace
