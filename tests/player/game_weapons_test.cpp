@@ -135,7 +135,7 @@ TEST_F(GameWeaponsTest, EveryWeaponAndItemInStageOne) {
         EXPECT_TRUE(Playing(g_GameSound[17 + g_SmokeBomb[0].sound]));
     }
     Stand(-30, -150, 180, 0);
-    Frames(400);
+    Frames(300);  // the first puff rises after 250
     EXPECT_TRUE(g_SmokeBomb[0].puff[0].active);
     Shot("smoke");
 
