@@ -76,7 +76,9 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     // An empty queue means an idle turn is next: scripted input for it goes in now.
     Win32TestIdleTurn();
     Win32PumpEvents();
-    return TakeMessage(msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
+    if (TakeMessage(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
+    Win32TestIdleReached();
+    return FALSE;
 }
 
 BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {

@@ -55,5 +55,6 @@ void Win32TestNoteTrace(const char* text);
 // A flush to the disk or a rename made (win32_file.cpp), for the disk log.
 void Win32RecordDiskWrite(const std::string& entry);
 void Win32TestIdleTurn();
+void Win32TestIdleReached();
 bool Win32TestScreenSize(int* w, int* h);
 void Win32DestroyAllWindows();

@@ -34,6 +34,7 @@ struct InputStep {
 std::vector<InputStep> g_steps;
 int g_idleTurns = 0;
 int g_injectedFor = -1;  // the idle turn whose steps are already in
+void (*g_idleHook)(int turn) = nullptr;
 
 void PushButton(Win32Window* w, Uint8 button, bool down) {
     SDL_Event e = {};
@@ -130,18 +131,17 @@ void Win32TestNoteTrace(const char* text) {
 }
 
 void Win32TestIdleTurn() {
-    if (g_injectedFor == g_idleTurns) {
-        ++g_idleTurns;  // its input is in: this turn really is idle
-        return;
-    }
+    if (g_injectedFor == g_idleTurns) return;  // its input is in already
     g_injectedFor = g_idleTurns;
-    bool any = false;
-    for (const InputStep& s : g_steps) {
-        if (s.frame != g_idleTurns) continue;
-        Inject(s.kind, s.a, s.b, s.down);
-        any = true;
-    }
-    if (!any) ++g_idleTurns;
+    if (g_idleHook) g_idleHook(g_idleTurns);
+    for (const InputStep& s : g_steps)
+        if (s.frame == g_idleTurns) Inject(s.kind, s.a, s.b, s.down);
+}
+
+// The queue stayed empty after the turn's input went in: the turn runs now,
+// and the next empty queue starts the next one.
+void Win32TestIdleReached() {
+    if (g_injectedFor == g_idleTurns) ++g_idleTurns;
 }
 
 bool Win32TestScreenSize(int* w, int* h) {
@@ -164,6 +164,7 @@ void Win32TestReset() {
     g_steps.clear();
     g_idleTurns = 0;
     g_injectedFor = -1;
+    g_idleHook = nullptr;
     Win32DestroyAllWindows();
     Win32ResetMessages();
     Win32ResetInput();
@@ -202,6 +203,7 @@ void Win32TestMouseMoveAt(int frame, int dx, int dy) {
 void Win32TestCursorAt(int frame, int x, int y) { g_steps.push_back({frame, StepKind::CursorTo, x, y, false}); }
 void Win32TestCloseAt(int frame) { g_steps.push_back({frame, StepKind::Close, 0, 0, false}); }
 int Win32TestIdleTurns() { return g_idleTurns; }
+void Win32TestSetIdleHook(void (*hook)(int turn)) { g_idleHook = hook; }
 
 void Win32TestSetScreenSize(int width, int height) {
     g_screenW = width;

@@ -53,6 +53,11 @@ void Win32TestMouseMoveAt(int frame, int dx, int dy);
 void Win32TestCursorAt(int frame, int x, int y);
 void Win32TestCloseAt(int frame);
 int Win32TestIdleTurns();  // idle turns so far
+// Called once at the start of every idle turn with its number, before the
+// turn's queued input goes in, so a test can decide the turn's input from
+// what the program did in the turns before (closed-loop driving). Input it
+// gives with the calls above lands in the same turn. Null for none.
+void Win32TestSetIdleHook(void (*hook)(int turn));
 
 // ---- screen and clock ----
 void Win32TestSetScreenSize(int width, int height);  // 0, 0: the real display

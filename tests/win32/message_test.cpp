@@ -68,6 +68,37 @@ TEST_F(WindowTest, IdleTurnsCarryTheirScriptedInput) {
     EXPECT_EQ(Win32TestIdleTurns(), 6);
 }
 
+namespace {
+std::vector<int> g_hookTurns;
+// Holds W from turn 2 on, and moves the cursor only (no message-less turn is
+// counted twice).
+void IdleHook(int turn) {
+    g_hookTurns.push_back(turn);
+    if (turn == 2) Win32TestKey('W', true);
+    if (turn == 3) Win32TestMouseMove(0, 0);
+}
+}  // namespace
+
+TEST_F(WindowTest, IdleHookRunsOnceBeforeEachIdleTurnAndItsInputLandsInIt) {
+    HWND hwnd = Make(0, 0, 200, 200);
+    ShowWindow(hwnd, SW_SHOW);
+    Settle();
+    g_hookTurns.clear();
+    Win32TestSetIdleHook(IdleHook);
+    std::vector<bool> downPerTurn;
+    MSG msg;
+    while (downPerTurn.size() < 5) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+        downPerTurn.push_back((GetAsyncKeyState('W') & 0x8000) != 0);
+    }
+    EXPECT_EQ(downPerTurn, (std::vector<bool>{false, false, true, true, true}));
+    EXPECT_EQ(g_hookTurns, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Win32TestIdleTurns(), 5);
+    Win32TestReset();
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(g_hookTurns.size(), 5u);  // the reset took the hook away
+}
+
 TEST_F(WindowTest, DefaultCursorAnswerUsesTheClassCursor) {
     HWND hwnd = Make(0, 0, 200, 200);
     SetCursor(nullptr);

@@ -1,0 +1,56 @@
+// A scripted player for whole runs of the real program: a list of steps
+// (click this, walk there, turn so, use the weapon until ...), each run once
+// per idle turn of the game's own message loop. A step looks at the game's
+// state, says which keys and buttons it wants down and where the cursor
+// goes, and tells when it is done; the pilot turns that into input events
+// through the layer's test controls.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct PilotStep {
+    std::string name;
+    int budget;                // idle turns it may take before the run fails
+    std::function<bool()> run;  // one turn of the step; true when done
+};
+using PilotScript = std::vector<PilotStep>;
+
+// The step taking each turn, and how the run went.
+struct PilotReport {
+    bool finished = false;  // every step done
+    std::string failure;    // the step that ran out of turns, and why
+    int turns = 0;
+    std::vector<std::pair<std::string, int>> stepTurns;  // turns each finished step took
+};
+
+// Installs the script as the idle hook; WinMain is run by the caller. After
+// the last step the pilot gives no more input; a run that fails closes the
+// window so WinMain ends. Fixed clock: each turn advances it by 16 ms.
+void PilotStart(const PilotScript& script, int turnLimit);
+const PilotReport& PilotResult();
+
+// ---- what a step may do within its turn ----
+void PilotWant(int vk);                   // held down this turn (pressed if it was not)
+void PilotCursor(float x, float y);       // cursor on a point of the virtual 640 x 480 screen
+void PilotLook(float yaw, float pitch);   // turn the view towards these angles (degrees)
+void PilotSay(const std::string& note);   // a line for the log of the run
+int PilotStepTurn();                      // turns the current step has had, from 0
+
+// ---- step makers ----
+PilotStep WaitUntil(const std::string& name, int budget, std::function<bool()> until);
+// Clicks on the point (asked anew each turn) until the condition holds: press
+// in one turn, release in the next.
+PilotStep ClickUntil(const std::string& name, int budget, std::function<void(float*, float*)> where,
+                     std::function<bool()> until);
+PilotStep ClickAt(const std::string& name, int budget, float x, float y, std::function<bool()> until);
+// Keeps the key of the key-table slot down for one turn.
+PilotStep PressSlot(const std::string& name, int slot);
+// Walks to (x, z) on the stage, turning towards it on the way.
+PilotStep WalkTo(const std::string& name, int budget, float x, float z, float tolerance = 3);
+PilotStep TurnTo(const std::string& name, float yaw, float pitch);
+// Hunts the active vermin with the stick until the condition holds.
+PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> until);
