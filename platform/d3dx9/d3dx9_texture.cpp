@@ -1,4 +1,4 @@
-// Textures from PNG, BMP and JPG files (stb_image), at the size asked.
+// Textures from PNG, BMP, JPG and TGA files, at the size asked.
 #include "d3dx9.h"
 #include "win32_file.h"
 
@@ -7,51 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <stb_image.h>
-
-namespace {
-
-// Bilinear resampling for the filtered loads (the mesh textures, which keep
-// their own size unless a size is asked for).
-std::vector<uint8_t> Resample(const uint8_t* src, int sw, int sh, UINT dw, UINT dh) {
-    std::vector<uint8_t> out((size_t)dw * dh * 4);
-    for (UINT y = 0; y < dh; ++y) {
-        float fy = (y + 0.5f) * sh / dh - 0.5f;
-        int y0 = fy < 0 ? 0 : (int)fy;
-        int y1 = y0 + 1 < sh ? y0 + 1 : sh - 1;
-        float ty = fy < 0 ? 0.0f : fy - y0;
-        for (UINT x = 0; x < dw; ++x) {
-            float fx = (x + 0.5f) * sw / dw - 0.5f;
-            int x0 = fx < 0 ? 0 : (int)fx;
-            int x1 = x0 + 1 < sw ? x0 + 1 : sw - 1;
-            float tx = fx < 0 ? 0.0f : fx - x0;
-            for (int c = 0; c < 4; ++c) {
-                float a = src[((size_t)y0 * sw + x0) * 4 + c], b = src[((size_t)y0 * sw + x1) * 4 + c];
-                float d = src[((size_t)y1 * sw + x0) * 4 + c], e = src[((size_t)y1 * sw + x1) * 4 + c];
-                float top = a + (b - a) * tx, bottom = d + (e - d) * tx;
-                out[((size_t)y * dw + x) * 4 + c] = (uint8_t)(top + (bottom - top) * ty + 0.5f);
-            }
-        }
-    }
-    return out;
-}
-
-bool HasAlphaChannel(const stbi_uc* header, size_t length) {
-    // PNG and TGA keep their alpha; BMP and JPG load as X8R8G8B8, opaque.
-    if (length >= 8 && header[0] == 0x89 && header[1] == 'P' && header[2] == 'N' && header[3] == 'G') return true;
-    if (length >= 2 && header[0] == 'B' && header[1] == 'M') return false;
-    if (length >= 2 && header[0] == 0xFF && header[1] == 0xD8) return false;
-    return true;
-}
-
-D3DXIMAGE_FILEFORMAT FileFormat(const stbi_uc* header, size_t length) {
-    if (length >= 4 && header[0] == 0x89 && header[1] == 'P') return D3DXIFF_PNG;
-    if (length >= 2 && header[0] == 'B' && header[1] == 'M') return D3DXIFF_BMP;
-    if (length >= 2 && header[0] == 0xFF && header[1] == 0xD8) return D3DXIFF_JPG;
-    return D3DXIFF_TGA;
-}
-
-}  // namespace
+#include "d3dx9_import.h"
 
 HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width, UINT height,
                                             UINT mipLevels, DWORD, D3DFORMAT, D3DPOOL, DWORD filter, DWORD,
@@ -61,59 +17,16 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR fil
     *texture = nullptr;
     FILE* f = fopen(Win32HostPath(file).c_str(), "rb");  // a name from a .x file may use '\'
     if (!f) return D3DERR_NOTAVAILABLE;
-    std::vector<stbi_uc> bytes;
-    stbi_uc chunk[65536];
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     fclose(f);
-    if (bytes.empty() || bytes.size() > 0x7fffffff) return D3DERR_INVALIDCALL;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* image = stbi_load_from_memory(bytes.data(), (int)bytes.size(), &w, &h, &channels, 4);
-    if (!image) return D3DERR_INVALIDCALL;
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-        stbi_image_free(image);
-        return D3DERR_INVALIDCALL;
-    }
-    if (!HasAlphaChannel(bytes.data(), bytes.size()))
-        for (size_t i = 0; i < (size_t)w * h; ++i) image[i * 4 + 3] = 255;
-    if (colorKey != 0) {
-        // Texels of the key colour become transparent black.
-        for (size_t i = 0; i < (size_t)w * h; ++i) {
-            stbi_uc* p = image + i * 4;
-            D3DCOLOR c = D3DCOLOR_ARGB(p[3], p[0], p[1], p[2]);
-            if (c == colorKey) p[0] = p[1] = p[2] = p[3] = 0;
-        }
-    }
-    if (srcInfo) {
-        srcInfo->Width = (UINT)w;
-        srcInfo->Height = (UINT)h;
-        srcInfo->Depth = 1;
-        srcInfo->MipLevels = 1;
-        srcInfo->Format = HasAlphaChannel(bytes.data(), bytes.size()) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-        srcInfo->ResourceType = D3DRTYPE_TEXTURE;
-        srcInfo->ImageFileFormat = FileFormat(bytes.data(), bytes.size());
-    }
-    UINT tw = (width == 0 || width == D3DX_DEFAULT || width == D3DX_DEFAULT_NONPOW2 || width == D3DX_FROM_FILE)
-                  ? (UINT)w : width;
-    UINT th = (height == 0 || height == D3DX_DEFAULT || height == D3DX_DEFAULT_NONPOW2 || height == D3DX_FROM_FILE)
-                  ? (UINT)h : height;
-    if (tw > 8192 || th > 8192) {
-        stbi_image_free(image);
-        return D3DERR_INVALIDCALL;
-    }
     std::vector<uint8_t> pixels;
-    if (tw == (UINT)w && th == (UINT)h) {
-        pixels.assign(image, image + (size_t)w * h * 4);
-    } else if ((filter & 0xff) == D3DX_FILTER_NONE) {
-        // Copied 1:1 into the top-left corner: cropped, or padded with
-        // transparent black, never scaled.
-        pixels.assign((size_t)tw * th * 4, 0);
-        UINT cw = tw < (UINT)w ? tw : (UINT)w, ch = th < (UINT)h ? th : (UINT)h;
-        for (UINT y = 0; y < ch; ++y) memcpy(&pixels[(size_t)y * tw * 4], image + (size_t)y * w * 4, (size_t)cw * 4);
-    } else {
-        pixels = Resample(image, w, h, tw, th);
-    }
-    stbi_image_free(image);
+    UINT tw = 0, th = 0;
+    HRESULT hr = pfd3dx::ImageDecode(bytes.data(), bytes.size(), width, height, filter, colorKey, srcInfo, &pixels,
+                                     &tw, &th);
+    if (FAILED(hr)) return hr;
     bool mips = mipLevels != 1;
     return pfd3d::CreateTextureRgba(device, tw, th, mips, pixels.data(), texture);
 }
