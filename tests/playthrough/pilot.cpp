@@ -35,8 +35,12 @@ float Wrap180(float a) {
 
 void Fail(const std::string& why) {
     if (!g_report.failure.empty()) return;
-    g_report.failure = why;
-    std::fprintf(stderr, "pilot: FAIL at turn %d: %s\n", g_report.turns, why.c_str());
+    char where[160];
+    std::snprintf(where, sizeof where, " (player at %.1f %.1f %.1f, yaw %.1f, life %.0f; game state %d, %d vermin)",
+                  g_Player.position.x, g_Player.position.y, g_Player.position.z, g_Player.yaw, g_Player.life,
+                  g_GameState, g_EnemyAlive);
+    g_report.failure = why + where;
+    std::fprintf(stderr, "pilot: FAIL at turn %d: %s\n", g_report.turns, g_report.failure.c_str());
 }
 
 void Hook(int) {
@@ -191,10 +195,12 @@ PilotStep PressSlot(const std::string& name, int slot) {
             }};
 }
 
-PilotStep WalkTo(const std::string& name, int budget, float x, float z, float tolerance) {
+PilotStep WalkTo(const std::string& name, int budget, float x, float z, float tolerance,
+                 std::function<bool()> until) {
     auto walker = std::make_shared<Walker>();
-    return {name, budget, [walker, x, z, tolerance] {
+    return {name, budget, [walker, x, z, tolerance, until] {
                 if (PilotStepTurn() == 0) walker->Reset();
+                if (until && until()) return true;
                 return walker->Toward(x, z, tolerance, 0);
             }};
 }
@@ -208,13 +214,29 @@ PilotStep TurnTo(const std::string& name, float yaw, float pitch) {
             }};
 }
 
-PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> until) {
+PilotStep PressAt(const std::string& name, int budget, int slot, std::function<D3DXVECTOR3()> point,
+                  std::function<bool()> until) {
+    return {name, budget, [slot, point, until] {
+                if (until()) return true;
+                const D3DXVECTOR3 t = point(), eye = Eye();
+                const float dx = t.x - eye.x, dz = t.z - eye.z;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                const float yaw = std::atan2(dx, dz) * kDeg, pitch = std::atan2(eye.y - t.y, d) * kDeg;
+                PilotLook(yaw, pitch);
+                const bool onIt = std::fabs(Wrap180(yaw - g_Player.yaw)) < 1 && std::fabs(pitch - g_Player.pitch) < 1;
+                if (onIt && PilotStepTurn() % 4 == 0) PilotWant(Slot(slot));
+                return false;
+            }};
+}
+
+PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> until,
+                    std::function<bool(const ENEMY_DATA&)> among, PilotRoute via) {
     struct Hunt {
         Walker walker;
         int target = -1;
     };
     auto hunt = std::make_shared<Hunt>();
-    return {name, budget, [hunt, until] {
+    return {name, budget, [hunt, until, among, via] {
                 if (PilotStepTurn() == 0) *hunt = Hunt();
                 if (until()) return true;
                 if (g_GameState != GAME_STATE_PLAY) return false;
@@ -227,13 +249,14 @@ PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> u
                     return std::sqrt(dx * dx + dz * dz) + (reachable ? 0 : 1000);
                 };
                 int best = -1;
+                auto hunted = [&](int i) { return Active(g_Enemy[i]) && (!among || among(g_Enemy[i])); };
                 for (int i = 0; i < ENEMY_MAX; ++i)
-                    if (Active(g_Enemy[i]) && (best < 0 || score(i) < score(best))) best = i;
+                    if (hunted(i) && (best < 0 || score(i) < score(best))) best = i;
                 if (best < 0) {
                     hunt->target = -1;
                     return false;  // only dying ones: wait for them to go
                 }
-                if (hunt->target < 0 || !Active(g_Enemy[hunt->target]) ||
+                if (hunt->target < 0 || !hunted(hunt->target) ||
                     score(best) + 30 < score(hunt->target)) {
                     if (hunt->target != best) {
                         char note[128];
@@ -252,6 +275,11 @@ PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> u
                 const bool reachable = score(hunt->target) < 1000;
                 const float pitch = std::fmin(80.0f, std::atan2(eye.y - c.y, std::fmax(d, 0.1f)) * kDeg);
                 const float yaw = std::atan2(dx, dz) * kDeg;
+                float wx = 0, wz = 0;
+                if (via && via(p, c, &wx, &wz)) {
+                    hunt->walker.Toward(wx, wz, 0, 0);
+                    return false;
+                }
                 if (d < 40) PilotWant(Slot(KEY_CROUCH));
                 if (!reachable) {
                     // Up a wall or on a box: wait near it, looking at it.

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <d3dx9.h>
+
+struct ENEMY_DATA;
+
 struct PilotStep {
     std::string name;
     int budget;                // idle turns it may take before the run fails
@@ -49,8 +53,19 @@ PilotStep ClickUntil(const std::string& name, int budget, std::function<void(flo
 PilotStep ClickAt(const std::string& name, int budget, float x, float y, std::function<bool()> until);
 // Keeps the key of the key-table slot down for one turn.
 PilotStep PressSlot(const std::string& name, int slot);
-// Walks to (x, z) on the stage, turning towards it on the way.
-PilotStep WalkTo(const std::string& name, int budget, float x, float z, float tolerance = 3);
+// Walks to (x, z) on the stage, turning towards it on the way; done there,
+// or as soon as the condition (if any) holds.
+PilotStep WalkTo(const std::string& name, int budget, float x, float z, float tolerance = 3,
+                 std::function<bool()> until = nullptr);
 PilotStep TurnTo(const std::string& name, float yaw, float pitch);
-// Hunts the active vermin with the stick until the condition holds.
-PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> until);
+// Looks at the point (asked anew each turn) and presses the slot's key now
+// and then until the condition holds.
+PilotStep PressAt(const std::string& name, int budget, int slot, std::function<D3DXVECTOR3()> point,
+                  std::function<bool()> until);
+// Hunts the active vermin with the stick until the condition holds: the
+// nearest within the stick's height first. `among` picks the ones to hunt
+// (all when empty); `via` may name a point to walk to first on the way from
+// the player to the prey (false: straight on).
+using PilotRoute = std::function<bool(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float* x, float* z)>;
+PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> until,
+                    std::function<bool(const ENEMY_DATA&)> among = nullptr, PilotRoute via = nullptr);

@@ -150,4 +150,30 @@ TEST_F(Playthrough, StageOneClearedByKillingEveryVermin) {
     EXPECT_LE(g_EnemyAlive, 0);
 }
 
+TEST_F(Playthrough, StageTwoClearedByBringingTheBookBackToTheStartCorner) {
+    // Round the shelves to the foot of the plank, up onto the stand at the
+    // desk, take the book, and back the same way into the start corner.
+    Play(2, Join({IntoStage(2),
+                  {
+                      WalkTo("out of the corner", 400, -215, -345),
+                      WalkTo("along the south shelves", 600, -45, -340),
+                      WalkTo("past the desk", 800, -45, 55),
+                      WalkTo("to the plank's foot", 300, 0, 55),
+                      WalkTo("up the plank to the desk", 600, 0, -163, 2),
+                      PressAt("take the book", 400, KEY_ACTION, [] { return g_Target.object.pos; },
+                              [] { return g_Target.state != 0; }),
+                      WaitUntil("the book comes to hand", 60, [] { return g_Target.state == TARGET_CARRIED; }),
+                      WalkTo("down the plank", 600, 0, 50),
+                      WalkTo("beside the plank", 300, -45, 55),
+                      WalkTo("past the desk again", 800, -45, -340),
+                      WalkTo("along the shelves again", 600, -215, -345),
+                      // The stage is cleared the moment the player stands in the corner.
+                      WalkTo("into the start corner", 400, -243, -393, 0, [] { return !StagePlaying(); }),
+                  },
+                  ResultAndQuit()}));
+    EXPECT_EQ(g_Target.state, TARGET_CARRIED);
+    EXPECT_LT(g_Player.position.x, -230);
+    EXPECT_LT(g_Player.position.z, -380);
+}
+
 }  // namespace
