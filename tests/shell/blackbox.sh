@@ -36,10 +36,7 @@ windowed_close | delete_yes | delete_no)
         [ "$(geometry "$WIN" "Absolute upper-left X")" = 200 ] || fail "client x $(geometry "$WIN" "Absolute upper-left X")"
         [ "$(geometry "$WIN" "Absolute upper-left Y")" = 173 ] || fail "client y $(geometry "$WIN" "Absolute upper-left Y")"
     fi
-    sleep 1
-    import -window "$WIN" shot.png || fail "no screenshot"
-    mean=$(convert shot.png -format "%[fx:mean]" info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the window is blank (mean $mean)"
+    wait_picture "$WIN" shot.png
     if [ "$MODE" = windowed_close ]; then
         "$CLOSER" "$WIN" || fail "could not ask the window to close"
     elif [ "$MODE" = delete_no ]; then
@@ -67,9 +64,7 @@ full_screen)
     sleep 1
     [ "$(geometry "$WIN" "Width")x$(geometry "$WIN" "Height")" = "$screen" ] ||
         fail "window $(geometry "$WIN" "Width")x$(geometry "$WIN" "Height") on a $screen screen"
-    import -window "$WIN" shot.png || fail "no screenshot"
-    mean=$(convert shot.png -format "%[fx:mean]" info:)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the screen is blank (mean $mean)"
+    wait_picture "$WIN" shot.png
     press_in "$WIN" Delete
     QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
     press_in "$QUIT" Return

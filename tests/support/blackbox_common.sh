@@ -111,3 +111,18 @@ start_game() {
     # A modal box does not take signals: end a left-over game for sure.
     trap 'kill -9 $PID 2>/dev/null' EXIT
 }
+
+# Waits until the window shows a picture (the splash fades in from black),
+# up to 30 s; fails with the last mean brightness.
+wait_picture() {  # window-id file
+    i=0
+    while [ $i -lt 60 ]; do
+        import -window "$1" "$2" 2>/dev/null || fail "no screenshot"
+        mean=$(convert "$2" -format "%[fx:mean]" info:)
+        awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' && return 0
+        kill -0 $PID 2>/dev/null || fail "the game ended"
+        sleep 0.5
+        i=$((i + 1))
+    done
+    fail "the window stays blank (mean $mean)"
+}
