@@ -66,9 +66,15 @@ TEST_F(PauseTest, BarClicksSetTheOptionFromTheCursor) {
         EXPECT_EQ(c.sound == 0, Playing(Music()));
         EXPECT_FALSE(Looping(Music()));
         EXPECT_EQ(c.sound == 1, Playing(Enter()));
-        if (c.sound == 0) EXPECT_EQ(c.value, Volume(Music()));
-        if (c.sound == 1) EXPECT_EQ(c.value, Volume(Enter()));
-        if (c.sound == 1) EXPECT_EQ(c.value, Volume(Select()));
+        if (c.sound == 0) {
+            EXPECT_EQ(c.value, Volume(Music()));
+        }
+        if (c.sound == 1) {
+            EXPECT_EQ(c.value, Volume(Enter()));
+        }
+        if (c.sound == 1) {
+            EXPECT_EQ(c.value, Volume(Select()));
+        }
         // The knob stands where the value puts it.
         short knob = c.y == 140 ? 9 : c.y == 210 ? 10 : 11;
         EXPECT_FLOAT_EQ(c.x, g_PauseCell[knob].pos.x);
@@ -134,9 +140,13 @@ TEST_F(PauseTest, PageFlow) {
         EXPECT_EQ(c.saved, FileExists("Data/Option.dat"));
         bool musicOn = c.result != GAME_STATE_PLAY && c.result != GAME_STATE_TO_TITLE;
         EXPECT_EQ(musicOn, Playing(Music()));
-        if (musicOn) EXPECT_TRUE(Looping(Music()));
+        if (musicOn) {
+            EXPECT_TRUE(Looping(Music()));
+        }
         // A new page starts with nothing hovered.
-        if (c.result != c.state && c.result != GAME_STATE_PLAY) EXPECT_EQ(-1, g_PauseHover);
+        if (c.result != c.state && c.result != GAME_STATE_PLAY) {
+            EXPECT_EQ(-1, g_PauseHover);
+        }
     }
 }
 

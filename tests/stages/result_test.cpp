@@ -144,7 +144,9 @@ TEST_F(ResultTest, ScoreFileAfterAClear) {
         EXPECT_EQ(c.record, g_ResultNewRecord);
         EXPECT_EQ(ScoreBytes(c.after), ReadFile("Data/Score.dat"));
         ASSERT_EQ(boxes + (c.present ? 0 : 1), Win32TestBoxLog().size());
-        if (!c.present) EXPECT_EQ("確認", Win32TestBoxLog().back().caption);
+        if (!c.present) {
+            EXPECT_EQ("確認", Win32TestBoxLog().back().caption);
+        }
     }
 }
 
