@@ -82,6 +82,7 @@ public:
     }
 
 private:
+    PfLive<PF_OBJECT_DIRECT3D> live_;
     ~Direct3D() override {
         if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

@@ -71,6 +71,7 @@ public:
     UINT height() const { return height_; }
 
 private:
+    PfLive<PF_OBJECT_TEXTURE> live_;
     ~Texture() override;
     Device* device_;
     GLuint name_ = 0;
@@ -91,6 +92,7 @@ public:
     HRESULT UnlockRect() override;
 
 private:
+    PfLive<PF_OBJECT_SURFACE> live_;
     ~Surface() override = default;
     Device* device_;
     std::vector<uint32_t> pixels_;
@@ -171,6 +173,7 @@ public:
     void ForgetTexture(IDirect3DBaseTexture9* texture);
 
 private:
+    PfLive<PF_OBJECT_DEVICE> live_;
     ~Device() override;
     void ResetStates();
     bool ApplyState();

@@ -24,6 +24,7 @@ public:
     DWORD GetBufferSize() override { return (DWORD)data_.size(); }
 
 private:
+    PfLive<PF_OBJECT_D3DX_BUFFER> live_;
     ~Buffer() override = default;
     std::vector<uint8_t> data_;
 };
@@ -88,6 +89,7 @@ public:
     }
 
 private:
+    PfLive<PF_OBJECT_MESH> live_;
     ~Mesh() override {
         pfd3d::MeshBuffersDestroy(device_, &buffers_);
         device_->Release();

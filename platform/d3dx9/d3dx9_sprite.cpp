@@ -181,6 +181,7 @@ public:
     }
 
 private:
+    PfLive<PF_OBJECT_SPRITE> live_;
     ~Sprite() override {
         if (savedTexture_) savedTexture_->Release();
         device_->Release();

@@ -400,6 +400,7 @@ public:
     const Buffer3DParams& Params3D() const { return params3D_; }
 
 private:
+    PfLive<PF_OBJECT_SOUND_BUFFER> live_;
     friend class Buffer3D;
 
     // Notices a one-shot that played to its end: stopped, cursor at the start.
@@ -725,6 +726,7 @@ public:
     HRESULT Restore() override { return DS_OK; }
 
 private:
+    PfLive<PF_OBJECT_PRIMARY_BUFFER> live_;
     std::shared_ptr<SoundDevice> dev_;
     DWORD flags_;
     WAVEFORMATEX format_{};
@@ -807,6 +809,7 @@ public:
     SoundDevice& Device() { return *dev_; }
 
 private:
+    PfLive<PF_OBJECT_DIRECTSOUND> live_;
     std::shared_ptr<SoundDevice> dev_;
 };
 

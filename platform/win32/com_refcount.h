@@ -2,6 +2,7 @@
 // with one reference and deletes itself when the last one is released.
 #pragma once
 
+#include "live_objects.h"
 #include "win32_types.h"
 
 template <class Interface>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "live_objects.h"
 #include "win32_types.h"
 
 // Everything back to normal: switches off, logs, queue and key state cleared,
@@ -65,6 +66,11 @@ void Win32TestSetClock(DWORD milliseconds);          // timeGetTime returns this
 void Win32TestAdvanceClock(DWORD milliseconds);
 void Win32TestRealClock();
 int Win32TestTimerPeriodDepth();  // timeBeginPeriod calls not yet ended
+
+// ---- the layer's objects alive now (textures, meshes, sprites, sound
+// buffers, ...): created and not yet released to their end ----
+int Win32TestLiveObjects(PfObjectKind kind);
+int Win32TestLiveObjectsTotal();
 
 // ---- a fresh working directory, removed with everything in it afterwards ----
 class Win32TestTempDir {

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <dsound.h>
 #include "dsound_testing.h"
+#include "win32_testing.h"
 
 namespace {
 
@@ -689,6 +690,46 @@ TEST_F(DirectSoundTest, BuffersOutliveTheSoundObject) {
     ds = nullptr;
     EXPECT_EQ(DS_OK, b->Stop());
     EXPECT_EQ(0u, Status(b));
+}
+
+}  // namespace
+
+namespace {
+
+// Each sound object, primary buffer and secondary buffer (a duplicate too)
+// is counted while alive; a 3D interface or the listener is the same object
+// and keeps it alive until its own release.
+TEST_F(DirectSoundTest, LiveObjectCountsFollowEveryRelease) {
+    const int objects = Win32TestLiveObjects(PF_OBJECT_DIRECTSOUND);
+    const int primaries = Win32TestLiveObjects(PF_OBJECT_PRIMARY_BUFFER);
+    EXPECT_GE(objects, 1);
+    const int before = Win32TestLiveObjects(PF_OBJECT_SOUND_BUFFER);
+    IDirectSoundBuffer8* a = Dc(1, DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME, 64);
+    EXPECT_EQ(before + 1, Win32TestLiveObjects(PF_OBJECT_SOUND_BUFFER));
+    LPDIRECTSOUNDBUFFER dup = nullptr;
+    ASSERT_EQ(DS_OK, ds->DuplicateSoundBuffer(a, &dup));
+    EXPECT_EQ(before + 2, Win32TestLiveObjects(PF_OBJECT_SOUND_BUFFER));
+    IDirectSound3DBuffer8* a3 = nullptr;
+    ASSERT_EQ(S_OK, a->QueryInterface(IID_IDirectSound3DBuffer8, (void**)&a3));
+    owned.clear();  // released here, in this order
+    a->Release();
+    EXPECT_EQ(before + 2, Win32TestLiveObjects(PF_OBJECT_SOUND_BUFFER));  // the 3D interface holds it
+    a3->Release();
+    EXPECT_EQ(before + 1, Win32TestLiveObjects(PF_OBJECT_SOUND_BUFFER));
+    dup->Release();
+    EXPECT_EQ(before, Win32TestLiveObjects(PF_OBJECT_SOUND_BUFFER));
+
+    MakeListener();
+    EXPECT_EQ(primaries + 1, Win32TestLiveObjects(PF_OBJECT_PRIMARY_BUFFER));
+    primary->Release();
+    primary = nullptr;
+    EXPECT_EQ(primaries + 1, Win32TestLiveObjects(PF_OBJECT_PRIMARY_BUFFER));  // the listener holds it
+    listener->Release();
+    listener = nullptr;
+    EXPECT_EQ(primaries, Win32TestLiveObjects(PF_OBJECT_PRIMARY_BUFFER));
+    ds->Release();
+    ds = nullptr;
+    EXPECT_EQ(objects - 1, Win32TestLiveObjects(PF_OBJECT_DIRECTSOUND));
 }
 
 }  // namespace
