@@ -298,6 +298,25 @@ TEST_F(SceneFlow, FadeOutToTheTitleReleasesTheGame) {
     ASSERT_TRUE(RunTo(SCENE_TITLE, 5));
 }
 
+TEST_F(SceneFlow, RetryLoadsTheSameStageAgainUnrolledUnderTheFade) {
+    StartGame(1);
+    g_Player.position.x += 50;
+    g_RollAngle = 90;
+    g_RollSpeed = 3;
+    g_GameState = GAME_STATE_RETRY;
+    ASSERT_TRUE(RunTo(SCENE_GAME_LOAD_INIT, 100));
+    EXPECT_EQ(g_RollAngle, 0.0f);
+    EXPECT_EQ(g_RollSpeed, 0.0f);
+    EXPECT_TRUE(g_FadeFlg);
+    EXPECT_EQ(g_FadeAlpha, 255);
+    EXPECT_EQ(g_FadeStep, -3);
+    ASSERT_TRUE(RunTo(SCENE_GAME, 200));
+    EXPECT_EQ(g_Stage, 1);
+    EXPECT_FLOAT_EQ(g_Player.position.x, 6 - 240.0f);  // back at the start
+    for (int i = 0; i < 100 && g_GameState != GAME_STATE_PLAY; ++i) Frame();
+    EXPECT_EQ(g_GameState, GAME_STATE_PLAY);
+}
+
 TEST_F(SceneFlow, StageLoadLeavesNoBookFromAnEarlierGame) {
     // After a stage-2 game whose book was taken.
     g_Target.present = true;
