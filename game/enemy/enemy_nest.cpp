@@ -2,6 +2,7 @@
 // eggs against a wall there; eggs hatch into hatchlings that grow and hunt.
 #include "collision.h"
 #include "enemy_internal.h"
+#include "raytest.h"
 #include "soundset.h"
 
 namespace {
@@ -21,8 +22,29 @@ int RandomPart(float measure) {
     return n != 0 ? r % n : 0;
 }
 
+// A mother that met the wall at a slant stands closer to it than her egg's
+// reach once her back is turned to it; an egg spot beyond a face between
+// her body centre and the spot would lie inside a box (or outside the
+// room), where it could never be reached. Such a spot is pulled back in
+// front of that face.
+D3DXVECTOR3 EggInTheOpen(D3DXVECTOR3 centre, D3DXVECTOR3 spot, float eggHalfLength, OBJECT_DATA* obstacles,
+                         unsigned short count) {
+    D3DXVECTOR3 reach = spot - centre;
+    float length = D3DXVec3Length(&reach);
+    if (length <= 0.0f) return spot;
+    D3DXVECTOR3 dir = reach / length;
+    float nearest = -1.0f;
+    for (short i = 0; i < (short)count; ++i) {
+        float d = RayObjectDistance(centre, dir, length, obstacles, i);
+        if (d != -1.0f && (nearest == -1.0f || d < nearest)) nearest = d;
+    }
+    if (nearest == -1.0f) return spot;
+    float back = nearest - eggHalfLength;
+    return centre + dir * (back > 0.0f ? back : 0.0f);
+}
+
 // The new egg in free slot k, placed under the rear half of the parent.
-void EggLay(short parentSlot, short k) {
+void EggLay(short parentSlot, short k, OBJECT_DATA* obstacles, unsigned short count) {
     const ENEMY_DATA& parent = g_Enemy[parentSlot];
     float w = EnemyWidth(parent), h = EnemyHeight(parent), len = EnemyLength(parent);
     float z = (float)RandomPart(len / 3) - len / 3;
@@ -32,10 +54,14 @@ void EggLay(short parentSlot, short k) {
     D3DXVECTOR3 local(x, h / 2, z), offset;
     D3DXVec3TransformCoord(&offset, &local, &r);
     D3DXVECTOR3 position = parent.position + offset;
+    D3DXVECTOR3 up(0.0f, h / 2, 0.0f), centre;
+    D3DXVec3TransformCoord(&centre, &up, &r);
+    centre += parent.position;
     float yaw = parent.rotation.y;
 
     EnemySlotRenew(k);
     ENEMY_DATA& egg = g_Enemy[k];
+    position = EggInTheOpen(centre, position, ENEMY_EXTENT_Z * EGG_SCALE / 2, obstacles, count);
     if (g_Stage == 1 || g_Stage == 2)
         egg.kind = (k % 2 == 0) ? ENEMY_KIND_MALE : ENEMY_KIND_FEMALE;
     else if (g_Stage == 3)
@@ -59,7 +85,7 @@ void EggLay(short parentSlot, short k) {
 
 // One egg per frame while the table has room; true when it went into a
 // slot after the parent's.
-bool Laying(short slot) {
+bool Laying(short slot, OBJECT_DATA* obstacles, unsigned short count) {
     ENEMY_DATA& e = g_Enemy[slot];
     if (g_EnemyAlive >= ENEMY_MAX) {
         e.state = ENEMY_STATE_CHASE;
@@ -73,7 +99,7 @@ bool Laying(short slot) {
             break;
         }
     if (k == -1) return false;
-    EggLay(slot, k);
+    EggLay(slot, k, obstacles, count);
     ++g_EnemyAlive;
     e.hitPoints -= EGG_COST;
     if (e.hitPoints <= 0.0f) {
@@ -119,7 +145,7 @@ bool EnemyGoNest(short slot, OBJECT_DATA* obstacles, unsigned short count) {
     } else if (e.timer == ENEMY_TIMER_CLIMB && e.fallSpeed == 0.0f) {
         EnemyWallAscent(slot, obstacles, count);
     } else if (e.timer == ENEMY_TIMER_LAYEGG) {
-        return Laying(slot);
+        return Laying(slot, obstacles, count);
     }
     return false;
 }

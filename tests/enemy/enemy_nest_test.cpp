@@ -283,3 +283,56 @@ TEST_F(EnemyNestTest, AHatchlingWalksAndTurnsAtAWall) {
     EXPECT_EQ(180.0f, e.rotation.y);
     EXPECT_EQ(0.0f, e.timer);
 }
+
+TEST_F(EnemyNestTest, AnEggLaidAfterASlantingApproachStaysOutOfTheWall) {
+    // A mother that meets a wall at a slant ends with her belly less than a
+    // third of a body length from it once her back is turned to it; the
+    // deepest egg must still land in front of the face, where it can hatch
+    // and be reached.
+    struct Case {
+        const char* what;
+        bool crate;
+        float faceZ;
+    } cases[] = {
+        {"the room's +z wall", false, 250},
+        {"a crate's -z face", true, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnemyTest::SetUp();
+        if (c.crate) boxes_.push_back(FixtureBox(D3DXVECTOR3(40, 40, 40), D3DXVECTOR3(0, 20, 100)));
+        ENEMY_DATA& e = Place(0, ENEMY_STATE_NEST, ENEMY_KIND_FEMALE, D3DXVECTOR3(0, 0, c.faceZ - 4.5f), 70);
+        e.hitPoints = 1000;
+        e.nestPosition = D3DXVECTOR3(0, 0, c.faceZ - 10);
+        e.timer = 50;
+        e.speed = 1;
+        g_Enemy[1].extent = D3DXVECTOR3(13, 4, 25);  // as every slot has it after loading
+        EnemyGoNest(0, Boxes(), Count());
+        ASSERT_EQ(ENEMY_TIMER_LAYEGG, e.timer);
+        EXPECT_EQ(180.0f, e.rotation.y);  // back to the face
+        EXPECT_GT(e.position.z, c.faceZ - 25.0f / 3);
+        // The draw that puts the egg a full third of a length behind her.
+        SeedWhere(1, [](const std::vector<int>& d) { return d[0] % 8 == 0; });
+        EnemyGoNest(0, Boxes(), Count());
+        const ENEMY_DATA& egg = g_Enemy[1];
+        ASSERT_EQ(ENEMY_STATE_EGG, egg.state);
+        EXPECT_LT(egg.position.z, c.faceZ);
+        EXPECT_LT(e.position.z, egg.position.z);  // still behind her, toward the wall
+        // It settles on the floor, hatches, and the hatchling stays in the
+        // open: inside the room, outside the crate.
+        auto inTheOpen = [&](D3DXVECTOR3 p) {
+            bool inCrate = c.crate && fabsf(p.x) < 20 && fabsf(p.z - 100) < 20;
+            return fabsf(p.x) < 250 && fabsf(p.z) < 250 && !inCrate;
+        };
+        for (int frame = 0; frame < 1500; ++frame) {
+            g_Enemy[0].state = ENEMY_STATE_FREE;  // leave the hatchling alone
+            if (egg.state == ENEMY_STATE_EGG)
+                EnemyEgg(1, Boxes(), Count());
+            else if (egg.state == ENEMY_STATE_GROW)
+                EnemyGrow(1, Boxes(), Count());
+            ASSERT_TRUE(inTheOpen(egg.position)) << "frame " << frame;
+            ASSERT_GT(egg.position.y, -0.5f) << "frame " << frame;
+        }
+        EXPECT_NEAR(0.0f, egg.position.y, 0.5f);
+    }
+}
