@@ -16,140 +16,15 @@
 
 #include "enemy.h"
 #include "game_session.h"
+#include "heavy_scene.h"
 #include "player.h"
+#include "stage.h"
 #include "win32_testing.h"
 
 namespace {
 
-ENEMY_DATA g_Template[ENEMY_MAX];  // the stage's own vermin, as loaded
-int g_TemplateCount;
-float g_Floor;  // the top level's floor under the player
-
-float Spread(float range) { return (float)(rand() % 2001 - 1000) / 1000.0f * range; }
-
-D3DXVECTOR3 Ahead(float distance) {
-    float yaw = g_Player.yaw * 0.017453292f;
-    return g_Player.position + D3DXVECTOR3(sinf(yaw) * distance, 0, cosf(yaw) * distance);
-}
-
-// A point on the top level's floor, within the boss area.
-D3DXVECTOR3 OnTopFloor(float y) {
-    for (;;) {
-        D3DXVECTOR3 p(-150 + Spread(60), y, -80 + Spread(70));
-        if (BOSS_AREA(p)) return p;
-    }
-}
-
-void VerminTopUp() {
-    int alive = 0;
-    for (short s = 0; s < ENEMY_MAX; ++s) {
-        ENEMY_DATA& e = g_Enemy[s];
-        if (e.kind == ENEMY_KIND_BOSS && e.state != ENEMY_STATE_FREE) {
-            e.hitPoints = BOSS_HIT_POINTS;
-            ++alive;
-            continue;
-        }
-        if (e.state == ENEMY_STATE_FREE || e.state == ENEMY_STATE_DIE || e.state == ENEMY_STATE_EGG ||
-            e.state == ENEMY_STATE_GROW) {
-            e = g_Template[s % g_TemplateCount];
-            e.position = OnTopFloor(g_Floor + 4);
-            e.rotation = D3DXVECTOR3(0, (float)(rand() % 360), 0);
-            e.state = ENEMY_STATE_CHASE;
-            e.soundNo = -1;
-        }
-        ++alive;
-    }
-    g_EnemyAlive = (short)alive;
-}
-
-void PoolsTopUp() {
-    const D3DXVECTOR3 eye = g_Player.position + D3DXVECTOR3(0, g_Player.eyeHeight - 2, 0);
-    int n = 0;
-    for (int i = 0; i < PARTICLE_MAX; ++i) {
-        EFFECT_DATA& p = g_Particle[i];
-        if (!p.active) {
-            p = EFFECT_DATA{};
-            p.active = 1;
-            p.kind = (i % 2) ? PARTICLE_FIRE : PARTICLE_MIST;
-            p.position = eye + Ahead(10) - g_Player.position + D3DXVECTOR3(0, -3, 0);
-            p.yaw = g_Player.yaw + Spread(15);
-            p.pitch = Spread(10);
-            p.speed = 1;
-            p.size = 4;
-            p.alpha = 255;
-        }
-        ++n;
-    }
-    g_ParticleNum = (short)n;
-    n = 0;
-    for (int i = 0; i < MARK_MAX; ++i) {
-        MARK_DATA& m = g_Mark[i];
-        if (!m.active || m.alpha < 64) {
-            m = MARK_DATA{};
-            m.active = 1;
-            m.kind = (short)(i % 3);
-            m.position = OnTopFloor(g_Floor + 0.1f);
-            m.rotation = D3DXVECTOR3(90, (float)(rand() % 360), 0);
-            m.size = 8 + (float)(i % 8);
-            m.alpha = 255;
-        }
-        ++n;
-    }
-    g_MarkNum = (short)n;
-    for (int i = 0; i < SMOKE_BOMB_MAX; ++i) {
-        SMOKE_DATA& b = g_SmokeBomb[i];
-        if (b.active && b.timer < 2400) continue;
-        b = SMOKE_DATA{};
-        b.active = 1;
-        b.radius = 2;
-        b.position = OnTopFloor(g_Floor + 1);
-        b.alpha = 200;
-        b.timer = 2000;  // every puff out
-        b.sound = -1;
-    }
-    g_SmokeBombNum = SMOKE_BOMB_MAX;
-    for (int i = 0; i < LURE_MAX; ++i) {
-        LURE_DATA& c = g_Lure[i];
-        if (c.active && c.burn > 100) continue;
-        c = LURE_DATA{};
-        c.active = 1;
-        c.position = OnTopFloor(g_Floor);
-        c.height = 6;
-        c.radius = 1;
-        c.burn = CANDLE_BURN_MAX;
-    }
-    g_LureNum = LURE_MAX;
-    for (int i = 0; i < HURT_MAX; ++i) {
-        HURT_DATA& h = g_Hurt[i];
-        if (h.active && h.timer > 1) continue;
-        h.active = 1;
-        h.position = OnTopFloor(g_Floor + 5);
-        h.timer = 40;
-    }
-    g_HurtNum = HURT_MAX;
-}
-
-bool Setup() {
-    if (!bench::RunFolder(PF_RUN_DIR, "pf-heavy-bench") || !bench::DeviceUp(false)) return false;
-    srand(1);
-    if (!bench::StageUp(3)) return false;
-    for (const ENEMY_DATA& e : g_Enemy)
-        if (e.state != ENEMY_STATE_FREE) g_Template[g_TemplateCount++] = e;
-    if (g_TemplateCount == 0) return false;
-    // Onto the top level with nothing about: the boss comes down.
-    for (ENEMY_DATA& e : g_Enemy) e.state = ENEMY_STATE_FREE;
-    g_EnemyAlive = 0;
-    g_BossCount = 0;
-    g_Player.position = D3DXVECTOR3(-60, 320, -40);
-    for (int i = 0; i < 120; ++i) {
-        g_Player.life = PLAYER_START_LIFE;
-        GameUpdate(GAME_STATE_PLAY);
-    }
-    g_Floor = g_Player.position.y;
-    bool boss = false;
-    for (const ENEMY_DATA& e : g_Enemy) boss = boss || (e.kind == ENEMY_KIND_BOSS && e.state != ENEMY_STATE_FREE);
-    return boss && BOSS_AREA(g_Player.position);
-}
+using namespace heavy;
+bool Setup() { return heavy::Setup(PF_RUN_DIR); }
 
 void BM_HeavyFrame(benchmark::State& state) {
     static bool ready = Setup();
@@ -200,6 +75,61 @@ void BM_HeavyFrame(benchmark::State& state) {
 }
 // FIGURES_FRAMES sets a shorter run (for a profiler).
 BENCHMARK(BM_HeavyFrame)->Iterations(getenv("FIGURES_FRAMES") ? atoi(getenv("FIGURES_FRAMES")) : 1500)->Unit(benchmark::kMillisecond);
+
+// The same frame's drawing taken apart at one view: the main thread's CPU
+// time of each part, in the order GameFrame draws them (the camera as
+// GameFrame sets it), the update run before each frame as above.
+void BM_HeavyFrameParts(benchmark::State& state) {
+    static bool ready = Setup();
+    if (!ready) {
+        state.SkipWithError("no stage 3 with its boss (run under Xvfb with the content built)");
+        return;
+    }
+    const char* names[] = {"clear", "stage", "vermin", "effects", "hands", "hud", "present"};
+    std::vector<double> parts[7];
+    for (auto _ : state) {
+        Win32TestPump();
+        g_Player.life = PLAYER_START_LIFE;
+        g_Player.position.x = -100, g_Player.position.z = -20;
+        g_Player.yaw = (float)state.range(0);
+        VerminTopUp();
+        PoolsTopUp();
+        g_GameState = GAME_STATE_PLAY;
+        GameUpdate(GAME_STATE_PLAY);
+        g_Player.yaw = (float)state.range(0);
+        IDirect3DDevice9* d = g_pd3dDevice;
+        double t[8];
+        t[0] = bench::ThreadMs();
+        d->BeginScene();
+        d->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 255, 255, 255), 1.0f, 0);
+        D3DXVECTOR3 eye = PlayerEye(), dir = PlayerView(), at = eye + dir, up(0, 1, 0);
+        D3DXMATRIX view, projection;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, 1.3333334f, 1.0f, 10000.0f);
+        d->SetTransform(D3DTS_VIEW, &view);
+        d->SetTransform(D3DTS_PROJECTION, &projection);
+        LightSet(eye, dir);
+        t[1] = bench::ThreadMs();
+        Stage3Draw(g_PlayTime);
+        t[2] = bench::ThreadMs();
+        EnemyDraw();
+        t[3] = bench::ThreadMs();
+        EffectDraw();
+        t[4] = bench::ThreadMs();
+        HandDraw();
+        t[5] = bench::ThreadMs();
+        InterfaceDraw(g_PlayTime, GAME_STATE_PLAY);
+        t[6] = bench::ThreadMs();
+        d->EndScene();
+        d->Present(NULL, NULL, NULL, NULL);
+        t[7] = bench::ThreadMs();
+        for (int i = 0; i < 7; ++i) parts[i].push_back(t[i + 1] - t[i]);
+    }
+    for (int i = 0; i < 7; ++i) state.counters[std::string(names[i]) + "_ms"] = bench::Percentile(parts[i], 0.5);
+}
+BENCHMARK(BM_HeavyFrameParts)->ArgName("yaw")->Arg(0)->Arg(90)->Arg(215)->Arg(270)
+    ->Iterations(getenv("FIGURES_FRAMES") ? atoi(getenv("FIGURES_FRAMES")) / 4 : 200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

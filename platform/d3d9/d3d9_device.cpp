@@ -3,6 +3,7 @@
 // key and its uniforms just before each draw. Every GL value is compared
 // with the last one sent, so a draw sends only what changed.
 #include "d3d9_device.h"
+#include "d3d9_testing.h"
 
 #include <SDL2/SDL.h>
 
@@ -17,6 +18,9 @@
 #include <thread>
 
 namespace pfd3d {
+
+// The frame recorder's hook (d3d9_testing.h).
+void (*g_drawHook)(IDirect3DDevice9*, const PfD3DDrawCall&) = nullptr;
 
 namespace {
 
@@ -502,6 +506,14 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (!(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) return D3DERR_INVALIDCALL;
     // No count with a list clears nothing; no list clears the viewport.
     if (count == 0 && rects) return D3D_OK;
+    if (g_drawHook) {
+        PfD3DDrawCall call = {};
+        call.kind = PfD3DDrawCall::CLEAR;
+        call.clearFlags = flags;
+        call.clearColor = color;
+        call.clearZ = z;
+        g_drawHook(this, call);
+    }
     MakeCurrent();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {
@@ -1223,6 +1235,16 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     if (vertexStride < FvfStride(fvf_)) return D3DERR_INVALIDCALL;
     UINT count = VertexCount(type, primitiveCount);
     if (count == 0) return D3DERR_INVALIDCALL;
+    if (g_drawHook) {
+        PfD3DDrawCall call = {};
+        call.kind = PfD3DDrawCall::ARRAYS;
+        call.type = type;
+        call.fvf = fvf_;
+        call.stride = vertexStride;
+        call.vertexCount = count;
+        call.vertices = vertexData;
+        g_drawHook(this, call);
+    }
     if (!ApplyState()) return D3DERR_INVALIDCALL;
     BindVertexArray(StreamVertexArray(fvf_, vertexStride));
     GLintptr at = Stream(streamVbo_, &streamCapacity_, &streamUsed_, vertexData, (GLsizeiptr)count * vertexStride,
@@ -1246,6 +1268,19 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         UINT idx = indexSize == 2 ? ((const uint16_t*)indexData)[i] : ((const uint32_t*)indexData)[i];
         if (idx < minVertexIndex || idx >= minVertexIndex + numVertices) return D3DERR_INVALIDCALL;
     }
+    if (g_drawHook) {
+        PfD3DDrawCall call = {};
+        call.kind = PfD3DDrawCall::INDEXED;
+        call.type = type;
+        call.fvf = fvf_;
+        call.stride = vertexStride;
+        call.vertexCount = minVertexIndex + numVertices;
+        call.vertices = vertexData;
+        call.indices = indexData;
+        call.indexSize = indexSize;
+        call.indexCount = count;
+        g_drawHook(this, call);
+    }
     if (!ApplyState()) return D3DERR_INVALIDCALL;
     BindVertexArray(StreamVertexArray(fvf_, vertexStride));
     GLintptr at = Stream(streamVbo_, &streamCapacity_, &streamUsed_, vertexData,
@@ -1259,6 +1294,19 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
 void Device::DrawMesh(const MeshBuffers& buffers, DWORD fvf, UINT firstIndex, UINT indexCount) {
     // Drawing a mesh sets its vertex format on the device, as D3DX does.
     SetFVF(fvf);
+    if (g_drawHook) {
+        PfD3DDrawCall call = {};
+        call.kind = PfD3DDrawCall::MESH;
+        call.type = D3DPT_TRIANGLELIST;
+        call.fvf = fvf;
+        call.stride = FvfStride(fvf);
+        call.indexSize = 4;
+        call.indexCount = indexCount;
+        call.firstIndex = firstIndex;
+        call.vertexBuffer = buffers.vbo;
+        call.indexBuffer = buffers.ibo;
+        g_drawHook(this, call);
+    }
     if (!ApplyState()) return;
     BindVertexArray(buffers.vao);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, (const void*)(uintptr_t)(firstIndex * 4));
@@ -1340,3 +1388,5 @@ void DrawMeshTriangles(IDirect3DDevice9* device, const MeshBuffers& buffers, DWO
 }
 
 }  // namespace pfd3d
+
+void PfD3DSetDrawHook(void (*hook)(IDirect3DDevice9* device, const PfD3DDrawCall& call)) { pfd3d::g_drawHook = hook; }

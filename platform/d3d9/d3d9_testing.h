@@ -28,3 +28,27 @@ bool PfD3DReadBackBuffer(IDirect3DDevice9* device, std::vector<uint32_t>* pixels
 
 // The same, written as an RGB PNG file.
 bool PfD3DSaveBackBufferPng(IDirect3DDevice9* device, const char* path);
+
+// One draw or clear as the device is about to carry it out, for tools that
+// record a frame. The device's states are read with its Get methods.
+struct PfD3DDrawCall {
+    enum Kind { CLEAR, ARRAYS, INDEXED, MESH } kind;
+    D3DPRIMITIVETYPE type;
+    DWORD fvf;
+    UINT stride;
+    UINT vertexCount;        // ARRAYS: the vertices drawn; INDEXED: those from 0 the indices reach
+    const void* vertices;    // ARRAYS, INDEXED
+    const void* indices;     // INDEXED
+    UINT indexSize;          // INDEXED: 2 or 4; MESH: 4
+    UINT indexCount;         // INDEXED, MESH
+    UINT firstIndex;         // MESH
+    unsigned vertexBuffer;   // MESH: the GL buffers holding the mesh, in the device's context
+    unsigned indexBuffer;
+    DWORD clearFlags;        // CLEAR
+    D3DCOLOR clearColor;
+    float clearZ;
+};
+
+// Called with every draw that passed its checks and every clear, before any
+// state is sent; null for none.
+void PfD3DSetDrawHook(void (*hook)(IDirect3DDevice9* device, const PfD3DDrawCall& call));
