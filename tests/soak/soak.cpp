@@ -31,23 +31,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app.h"
-#include "enemy.h"
 #include "game.h"
-#include "keybind.h"
-#include "overlays.h"
 #include "pilot.h"
+#include "session_steps.h"
 #include "player.h"
 #include "savedata.h"
 #include "scene.h"
-#include "stage.h"
-#include "title.h"
 #include "win32_testing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,7 +58,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Counts = std::array<int, PF_OBJECT_KINDS>;
 
 const char* const kKindNames[PF_OBJECT_KINDS] = {"Direct3D", "devices", "textures", "surfaces", "meshes",
@@ -155,141 +149,22 @@ PilotStep Timed(PilotStep step) {
     return step;
 }
 
-int SlotKey(int slot) { return (unsigned char)g_KeyTable[slot]; }
-
-bool InTitleMenuState(short state) { return g_Scene == SCENE_TITLE && !g_FadeFlg && g_TitleState == state; }
-bool Playing() { return g_Scene == SCENE_GAME && g_GameState == GAME_STATE_PLAY && !g_FadeFlg; }
-
-void TitleItemPoint(int i, float* x, float* y) {
-    *x = g_TitleItem[i].pos.x;
-    *y = g_TitleItem[i].pos.y;
-    if (i >= TITLE_ITEM_TAB_RECORD && i < TITLE_ITEM_START) *y = std::fmax(4.0f, *y + 30);
-}
-
-PilotStep ClickItem(const std::string& name, const SPRITE_DATA* items, int i, std::function<bool()> until) {
-    return ClickUntil(name, 200, [items, i](float* x, float* y) { *x = items[i].pos.x, *y = items[i].pos.y; },
-                      until);
-}
-
-// Walks round in a slow circle with the weapons in turn: the spray, the
-// stick, a candle set down, a smoke bomb, the lighter on and off.
-PilotStep PlayFor(const std::string& name, int turns) {
-    return {name, turns + 10, [turns] {
-                const int t = PilotStepTurn();
-                if (t >= turns) return true;
-                if (!Playing()) return false;
-                static const int kWeapons[] = {KEY_SPRAY, KEY_NEWSPAPER, KEY_CANDLE, KEY_GAS};
-                const int phase = t % 240;
-                if (phase % 60 == 0) PilotWant(SlotKey(kWeapons[phase / 60]));
-                if (phase % 60 > 20 && phase % 60 < 45) PilotWant(SlotKey(KEY_USE_RIGHT));
-                if (t % 100 == 50) PilotWant(SlotKey(KEY_USE_LEFT));
-                PilotWant(SlotKey(KEY_MOVE_FORWARD));
-                PilotLook(g_Player.yaw + 3, 10);
-                return false;
-            }};
-}
-
 // Play has begun in the stage: its live objects are booked the first time
 // and compared every later time (also after a retry).
-PilotStep PlayStarts(int stage) {
-    return WaitUntil("play starts", 1, [stage] {
-        const Counts now = LiveCounts();
-        if (!g_playCounts.count(stage)) g_playCounts[stage] = now;
-        CompareCounts(("play in stage " + std::to_string(stage)).c_str(), g_playCounts[stage], now);
-        return true;
-    });
+void PlayStarts(int stage) {
+    const Counts now = LiveCounts();
+    if (!g_playCounts.count(stage)) g_playCounts[stage] = now;
+    CompareCounts(("play in stage " + std::to_string(stage)).c_str(), g_playCounts[stage], now);
 }
 
-// From the title's menu into play in a stage.
-std::vector<PilotStep> IntoStage(int stage) {
-    const short choice = (short)(TITLE_CHOICE_MISSION1 + stage - 1);
-    return {
-        ClickUntil("menu: missions", 200, [](float* x, float* y) { TitleItemPoint(TITLE_ITEM_MENU_MISSION, x, y); },
-                   [] { return InTitleMenuState(TITLE_STATE_MISSION); }),
-        ClickUntil("mission tab", 200,
-                   [stage](float* x, float* y) { TitleItemPoint(TITLE_ITEM_TAB_RECORD + stage, x, y); },
-                   [choice] { return g_TitleChoice == choice; }),
-        ClickUntil("start", 200, [](float* x, float* y) { TitleItemPoint(TITLE_ITEM_START, x, y); },
-                   [] { return g_FadeFlg; }),
-        WaitUntil("loading", 1200, [stage] { return g_Scene == SCENE_GAME && g_Stage == stage; }),
-        WaitUntil("fade-in", 300, [] { return Playing(); }),
-        PlayStarts(stage),
-    };
-}
-
-// The title shown after a game: the logo and the prompt clicked away.
-std::vector<PilotStep> ToTitleMenu() {
-    return {
-        WaitUntil("title", 1200, [] { return g_Scene == SCENE_TITLE && !g_FadeFlg; }),
-        ClickAt("logo", 400, 320, 240, [] { return InTitleMenuState(TITLE_STATE_PROMPT); }),
-        ClickAt("prompt", 200, 320, 240, [] { return InTitleMenuState(TITLE_STATE_MENU); }),
-        WaitUntil("the title's objects", 1, [] {
-            const Counts now = LiveCounts();
-            if (!g_haveTitleCounts) {
-                g_titleCounts = now;
-                g_haveTitleCounts = true;
-            }
-            CompareCounts("in the title", g_titleCounts, now);
-            return true;
-        }),
-    };
-}
-
-std::vector<PilotStep> Pause() {
-    return {
-        PressSlot("pause key", KEY_PAUSE),
-        WaitUntil("pause veil", 200, [] { return g_GameState == GAME_STATE_PAUSE; }),
-    };
-}
-
-std::vector<PilotStep> PauseOptionsAndResume() {
-    return {
-        ClickItem("pause: options", g_PauseItem, 1, [] { return g_GameState == GAME_STATE_PAUSE_OPTION; }),
-        ClickItem("options: minus", g_PauseItem, 8, [] { return g_Option.bgmVolume <= -1050; }),
-        ClickItem("options: plus", g_PauseItem, 11, [] { return g_Option.bgmVolume >= -1000; }),
-        ClickItem("options: back", g_PauseItem, 15, [] { return g_GameState == GAME_STATE_PAUSE; }),
-        ClickItem("pause: resume", g_PauseItem, 0, [] { return g_GameState != GAME_STATE_PAUSE; }),
-        WaitUntil("veil falls", 200, [] { return Playing(); }),
-    };
-}
-
-std::vector<PilotStep> PauseQuit() {
-    return {
-        ClickItem("pause: quit", g_PauseItem, 2, [] { return g_GameState == GAME_STATE_PAUSE_QUIT; }),
-        ClickItem("quit: yes", g_PauseItem, 3, [] { return g_GameState == GAME_STATE_TO_TITLE; }),
-    };
-}
-
-// The menu decides by the level of the right-hand key with the cursor on an item.
-PilotStep GameOverChoose(const std::string& name, int item, short until) {
-    return {name, 300, [item, until] {
-                if (g_GameState == until) return true;
-                PilotCursor(g_GameOverItem[item].pos.x, g_GameOverItem[item].pos.y);
-                if (PilotStepTurn() > 2) PilotWant(SlotKey(KEY_USE_RIGHT));
-                return false;
-            }};
-}
-
-std::vector<PilotStep> GameOver() {
-    return {
-        WaitUntil("the last bite", 1, [] {
-            g_Player.life = 0;
-            return true;
-        }),
-        WaitUntil("red veil", 400, [] { return g_GameState == GAME_STATE_GAMEOVER; }),
-    };
-}
-
-std::vector<PilotStep> ClearStageTwo() {
-    return {
-        WaitUntil("the book in hand", 1, [] {
-            g_Target.state = TARGET_CARRIED;
-            return true;
-        }),
-        WalkTo("into the start corner", 600, -243, -393, 0, [] { return !Playing(); }),
-        WaitUntil("white veil", 300, [] { return g_GameState == GAME_STATE_RESULT; }),
-        ClickAt("result", 1200, 320, 240, [] { return g_GameState == GAME_STATE_TO_TITLE; }),
-    };
+// In the title's menu: the title holds what it held the first time.
+void TitleReached() {
+    const Counts now = LiveCounts();
+    if (!g_haveTitleCounts) {
+        g_titleCounts = now;
+        g_haveTitleCounts = true;
+    }
+    CompareCounts("in the title", g_titleCounts, now);
 }
 
 // The end of a lap, in the title's menu: memory and frame times booked,
@@ -329,33 +204,37 @@ void Add(PilotScript* script, const std::vector<PilotStep>& steps) {
 PilotScript Session(int laps) {
     PilotScript script;
     Add(&script, {ClickAt("splash", 2000, 320, 240, [] { return g_Scene == SCENE_TITLE; })});
-    Add(&script, ToTitleMenu());
+    Add(&script, TitleMenuSteps(TitleReached));
     for (int i = 0; i < laps; ++i) {
         // Stage 1: play, the pause with its options, a game over and a retry,
         // then out through the pause's quit.
-        Add(&script, IntoStage(1));
+        Add(&script, StageSteps(1, [] { PlayStarts(1); }));
         Add(&script, {PlayFor("play", 150)});
-        Add(&script, Pause());
+        Add(&script, PauseSteps());
         Add(&script, PauseOptionsAndResume());
         Add(&script, {PlayFor("play on", 100)});
-        Add(&script, GameOver());
+        Add(&script, GameOverSteps());
         Add(&script, {GameOverChoose("game over: retry", 0, GAME_STATE_RETRY)});
-        Add(&script, {WaitUntil("reloaded", 1200, [] { return Playing(); }), PlayStarts(1)});
+        Add(&script, {WaitUntil("reloaded", 1200, [] {
+                          if (!Playing()) return false;
+                          PlayStarts(1);
+                          return true;
+                      })});
         Add(&script, {PlayFor("play again", 100)});
-        Add(&script, Pause());
-        Add(&script, PauseQuit());
-        Add(&script, ToTitleMenu());
+        Add(&script, PauseSteps());
+        Add(&script, PauseQuitSteps());
+        Add(&script, TitleMenuSteps(TitleReached));
         // Stage 2: cleared, with the result screen and its records.
-        Add(&script, IntoStage(2));
+        Add(&script, StageSteps(2, [] { PlayStarts(2); }));
         Add(&script, {PlayFor("play", 60)});
-        Add(&script, ClearStageTwo());
-        Add(&script, ToTitleMenu());
+        Add(&script, StageTwoClearSteps());
+        Add(&script, TitleMenuSteps(TitleReached));
         // Stage 3: a game over and back to the title from its menu.
-        Add(&script, IntoStage(3));
+        Add(&script, StageSteps(3, [] { PlayStarts(3); }));
         Add(&script, {PlayFor("play", 200)});
-        Add(&script, GameOver());
+        Add(&script, GameOverSteps());
         Add(&script, {GameOverChoose("game over: title", 1, GAME_STATE_TO_TITLE)});
-        Add(&script, ToTitleMenu());
+        Add(&script, TitleMenuSteps(TitleReached));
         Add(&script, {LapEnd()});
     }
     return script;
@@ -382,13 +261,7 @@ int main(int argc, char** argv) {
     int code = 1;
     {
         Win32TestTempDir dir;
-        const fs::path run = PF_RUN_DIR;
-        for (const char* folder : {"Model", "Tex", "Se", "Bgm", "Icon"})
-            if (fs::exists(run / folder)) fs::create_directory_symlink(run / folder, folder);
-        fs::create_directory("Data");
-        for (const char* file :
-             {"Stage01.dat", "Stage02.dat", "Stage03.dat", "Enemy01.dat", "Enemy02.dat", "Enemy03.dat"})
-            fs::copy_file(run / "Data" / file, fs::path("Data") / file);
+        SessionFolders(PF_RUN_DIR, true, true);
         // The full-screen question answers No; the notices of the data files
         // created answer OK. Every mission is open.
         Win32TestScriptBoxes({IDNO});
