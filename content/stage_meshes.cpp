@@ -81,7 +81,9 @@ bool WriteStageMeshes1(const std::string& root)
     ok &= SavePng(root, d + "wall.png", TexWallpaper(RGBA(196, 184, 150), RGBA(160, 140, 110), 13));
     ok &= SavePng(root, d + "crate.png", TexCrate(14));
     ok &= SavePng(root, d + "cardboard.png", TexCardboard(15));
-    ok &= SavePng(root, d + "sky.png", TexSky(RGBA(40, 80, 160), RGBA(170, 200, 230), true, 16));
+    // Night outside the storeroom: where a far wall is beyond the drawing
+    // range, the dark behind it meets the black fog instead of a bright band.
+    ok &= SavePng(root, d + "sky.png", TexSky(RGBA(4, 5, 10), RGBA(16, 18, 26), false, 16));
     {
         Mesh m;
         m.mat = m.AddMaterial(Mat(1, 1, 1, d + "floor.png"));
