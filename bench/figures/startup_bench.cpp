@@ -56,6 +56,7 @@ struct Times {
     double begin = 0, titleReady = 0, titleFirst = 0, start = 0, stageFirst = 0;
     double loadBegin = 0, loadEnd = 0, loadSteps = 0, lastTurn = 0;
     short lastStep = -1;
+    double step[12] = {};  // wall time of the frame that ran each load step
     int startTurn = 0, stageTurn = 0, titleTurn = 0;
 };
 Times g_t;
@@ -100,7 +101,10 @@ PilotScript IntoStage(int stage) {
                       double now = NowMs();
                       if (g_Scene == SCENE_GAME_LOAD && g_t.loadBegin == 0) g_t.loadBegin = g_t.lastTurn;
                       if (g_Scene == SCENE_GAME_LOAD && g_LoadStep != g_t.lastStep) {
-                          if (g_t.lastStep >= 0) g_t.loadSteps += now - g_t.lastTurn;
+                          if (g_t.lastStep >= 0) {
+                              g_t.loadSteps += now - g_t.lastTurn;
+                              if (g_t.lastStep < 12) g_t.step[g_t.lastStep] = now - g_t.lastTurn;
+                          }
                           g_t.lastStep = g_LoadStep;
                       }
                       g_t.lastTurn = now;
@@ -161,6 +165,9 @@ int main(int argc, char** argv) {
         std::printf("%-6d %14.1f %14.1f %17.1f %8d %12.1f %12.1f %14.1f\n", stage, g_t.titleReady - g_t.begin,
                     g_t.titleFirst - g_t.begin, g_t.stageFirst - g_t.start, g_t.stageTurn - g_t.startTurn,
                     g_t.loadBegin - g_t.start, g_t.loadEnd - g_t.loadBegin, g_t.loadSteps);
+        std::printf("       load step frames (ms):");
+        for (int k = 0; k < 10; ++k) std::printf(" %d:%.0f", k, g_t.step[k]);
+        std::printf("\n");
     }
     rusage u;
     getrusage(RUSAGE_SELF, &u);

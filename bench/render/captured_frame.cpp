@@ -879,6 +879,9 @@ void BM_CapturedGameFrame(benchmark::State& state) {
     size_t draws = 0;
     for (const ReplayDraw& r : g_replay) draws += !r.clear;
     state.counters["draws"] = (double)draws;
+    double meshIndices = 0;
+    for (const Draw& d : g_draws) meshIndices += d.kind == PfD3DDrawCall::MESH ? d.indexCount : 0;
+    state.counters["mesh_triangles"] = meshIndices / 3;
     state.counters["programs"] = (double)g_programs.size();
     if (const char* dump = getenv("PF_BENCH_DUMP")) {
         SDL_GL_MakeCurrent(g_plainWindow, g_plainContext);
