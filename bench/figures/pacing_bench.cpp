@@ -4,7 +4,8 @@
 // of seconds (60 by default). Prints the spread of the wall-clock intervals
 // between the ends of successive frames. Run:
 //   LIBGL_ALWAYS_SOFTWARE=1 taskset -c 0,1 xvfb-run -a -s "-screen 0 1024x768x24"
-//       build/bench/figures/pacing_bench [seconds]   (one command line)
+//       build/bench/figures/pacing_bench [seconds] [--no-pacing]   (one command line)
+// With --no-pacing, Present does not wait: the frames' own spread.
 #include <cmath>
 #include <cstdio>
 
@@ -15,7 +16,8 @@
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? atof(argv[1]) : 60;
-    if (!bench::RunFolder(PF_RUN_DIR, "pf-pacing-bench") || !bench::DeviceUp(true)) return 1;
+    const bool pacing = !(argc > 2 && std::string(argv[2]) == "--no-pacing");
+    if (!bench::RunFolder(PF_RUN_DIR, "pf-pacing-bench") || !bench::DeviceUp(pacing)) return 1;
     srand(1);
     if (!bench::StageUp(1)) {
         std::fprintf(stderr, "no stage 1 (run under Xvfb with the content built)\n");
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     for (double v : intervals) sq += (v - mean) * (v - mean);
     int late = 0;  // frames that missed a tick of 60 Hz (over 1.5 ticks)
     for (double v : intervals) late += v > 25.0;
+    std::printf("pacing %s\n", pacing ? "on" : "off");
     std::printf("frames %zu in %.1f s (%.1f per second)\n", intervals.size(), seconds, intervals.size() / seconds);
     std::printf("interval ms: min %.2f p1 %.2f median %.2f mean %.2f p99 %.2f max %.2f stddev %.2f\n",
                 bench::Percentile(intervals, 0), bench::Percentile(intervals, 0.01), bench::Percentile(intervals, 0.5),
