@@ -117,7 +117,7 @@ void BossCharge(short slot, OBJECT_DATA* obstacles, unsigned short count) {
         return;
     }
     // The head stops at the wall.
-    EnemyMove(slot, D3DXVECTOR3(0, 0, nearest.distance - len / 2));
+    EnemyTouch(slot, obstacles, count, nearest.distance);
     e.timer = 0;
     RingStart(e, e.position + EnemyLocalToWorld(e, D3DXVECTOR3(0, h / 2, len / 2)),
               WallRingYaw(obstacles, nearestObject, nearest.face), 0);

@@ -70,6 +70,12 @@ constexpr int ENEMY_GROUND_HOLD = 2;       // no move; the caller handles it
 // 0) or act by mode. True when ground was found.
 bool EnemyGroundStep(short slot, OBJECT_DATA* obstacles, unsigned short count, float gravity, int mode);
 
+// The head tip comes to a face met ahead at the given distance from the
+// body centre (back, when already overlapping, but never back through a
+// face behind, short of which it stays by ENEMY_TOUCH_MARGIN).
+constexpr float ENEMY_TOUCH_MARGIN = 0.05f;
+void EnemyTouch(short slot, OBJECT_DATA* obstacles, unsigned short count, float distance);
+
 // Results of the walk step.
 constexpr int ENEMY_WALK_IDLE = 0;     // timer was not above 0: nothing done
 constexpr int ENEMY_WALK_MOVED = 1;    // no wall: stepped forward by speed

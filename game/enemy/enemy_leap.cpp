@@ -6,7 +6,7 @@
 
 void EnemyJump(short slot, OBJECT_DATA* obstacles, unsigned short count) {
     ENEMY_DATA& e = g_Enemy[slot];
-    float h = EnemyHeight(e), len = EnemyLength(e);
+    float h = EnemyHeight(e);
     e.wingAngle = (short)((rand() % 5 + 1) * 10);
     e.fallSpeed += ENEMY_LEAP_GRAVITY;
 
@@ -46,7 +46,7 @@ void EnemyJump(short slot, OBJECT_DATA* obstacles, unsigned short count) {
             EnemyMove(slot, D3DXVECTOR3(0, 0, e.speed));
             return;
         }
-        EnemyMove(slot, D3DXVECTOR3(0, 0, ray.distance - len / 2));
+        EnemyTouch(slot, obstacles, count, ray.distance);
         if (EnemyProbeCeiling(slot, obstacles, count)) {
             EnemyTurnAbout(slot);
         } else if (EnemyProbeBelow(slot, obstacles, count)) {

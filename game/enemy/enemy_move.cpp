@@ -124,6 +124,26 @@ bool EnemyGroundStep(short slot, OBJECT_DATA* obstacles, unsigned short count, f
     return false;
 }
 
+void EnemyTouch(short slot, OBJECT_DATA* obstacles, unsigned short count, float distance) {
+    ENEMY_DATA& e = g_Enemy[slot];
+    float move = distance - EnemyLength(e) / 2;
+    if (move < 0.0f) {
+        // Backing off a face met at a slant: a face behind stops it short,
+        // else it would be pushed out through that face (out of the room,
+        // or into a box) where nothing can reach it again.
+        D3DXMATRIX r;
+        EnemyRotation(e, &r);
+        D3DXVECTOR3 origin = BodyCentre(e, r), dir = TurnNormal(r, D3DXVECTOR3(0.0f, 0.0f, -1.0f));
+        float nearest = -1.0f;
+        for (short i = 0; i < (short)count; ++i) {
+            if (!SpherePass(origin, -move, obstacles, i)) continue;
+            KeepNearest(RayObjectDistance(origin, dir, -move, obstacles, i), &nearest);
+        }
+        if (nearest != -1.0f) move = nearest > ENEMY_TOUCH_MARGIN ? -(nearest - ENEMY_TOUCH_MARGIN) : 0.0f;
+    }
+    EnemyMove(slot, D3DXVECTOR3(0.0f, 0.0f, move));
+}
+
 int EnemyWalkStep(short slot, OBJECT_DATA* obstacles, unsigned short count, bool backCheck, RAY_HIT* hit,
                   short* objectNum) {
     ENEMY_DATA& e = g_Enemy[slot];
@@ -140,8 +160,7 @@ int EnemyWalkStep(short slot, OBJECT_DATA* obstacles, unsigned short count, bool
         e.timer = 0.0f;
         return ENEMY_WALK_BLOCKED;
     }
-    // The head tip comes to the hit point (back, when already overlapping).
-    EnemyMove(slot, D3DXVECTOR3(0.0f, 0.0f, hit->distance - EnemyLength(e) / 2));
+    EnemyTouch(slot, obstacles, count, hit->distance);
     e.timer -= e.speed;
     if (e.timer < 0.0f) e.timer = 0.0f;
     return ENEMY_WALK_WALL;

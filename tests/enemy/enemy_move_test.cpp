@@ -224,3 +224,26 @@ TEST_F(EnemyMoveTest, ClimbStepIsTheFloatAboveZeroPointSixFour) {
     EXPECT_GT(ENEMY_CLIMB_STEP, 0.64f);
     EXPECT_EQ(nextafterf(0.64f, 1.0f), ENEMY_CLIMB_STEP);
 }
+
+TEST_F(EnemyMoveTest, AGrazingTouchNeverBacksThroughAFaceBehind) {
+    // Upside down on the room's ceiling right beside its -x wall, heading
+    // away from it but grazing the +z face of a block: the face is met
+    // closer than half a body length, and backing off by the rest must not
+    // take the body out through the wall behind it.
+    boxes_.push_back(FixtureBox(D3DXVECTOR3(500, 90, 100), D3DXVECTOR3(0, 155, -10)));  // z up to 40
+    ENEMY_DATA& e = Place(0, ENEMY_STATE_CLIMB, ENEMY_KIND_MALE, D3DXVECTOR3(-248.9f, 200, 40.09f), -86.8f, 0.55f);
+    e.rotation.x = -180;
+    e.timer = 30;
+    e.speed = 1.2f;
+    EnemyClimb(0, Boxes(), Count());
+    EXPECT_GT(e.position.x, -250.0f);
+    EXPECT_EQ(0.0f, e.timer);  // it touched the face and turned about
+    // Away from any face behind, the touch still backs off the full overlap.
+    ENEMY_DATA& f = Place(1, ENEMY_STATE_GROW, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 244), 0);
+    f.timer = 30;
+    f.speed = 1;
+    RAY_HIT hit;
+    short objectNum;
+    EXPECT_EQ(ENEMY_WALK_WALL, EnemyWalkStep(1, Boxes(), Count(), false, &hit, &objectNum));
+    EXPECT_NEAR(250.0f - 12.5f, f.position.z, 1e-3);
+}
