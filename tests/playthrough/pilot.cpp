@@ -41,6 +41,12 @@ void Fail(const std::string& why) {
                   g_GameState, g_EnemyAlive);
     g_report.failure = why + where;
     std::fprintf(stderr, "pilot: FAIL at turn %d: %s\n", g_report.turns, g_report.failure.c_str());
+    for (int i = 0; i < ENEMY_MAX; ++i) {
+        const ENEMY_DATA& e = g_Enemy[i];
+        if (e.state != ENEMY_STATE_FREE)
+            std::fprintf(stderr, "pilot:   slot %d: state %d kind %d at %.1f %.1f %.1f, timer %.0f, hit points %.0f\n", i,
+                         e.state, e.kind, e.position.x, e.position.y, e.position.z, e.timer, e.hitPoints);
+    }
 }
 
 void Hook(int) {
@@ -205,6 +211,20 @@ PilotStep WalkTo(const std::string& name, int budget, float x, float z, float to
             }};
 }
 
+PilotStep WalkVia(const std::string& name, int budget, D3DXVECTOR3 to, std::function<bool(const D3DXVECTOR3&,
+                  const D3DXVECTOR3&, float*, float*)> via, float tolerance) {
+    auto walker = std::make_shared<Walker>();
+    return {name, budget, [walker, to, via, tolerance] {
+                if (PilotStepTurn() == 0) walker->Reset();
+                float x = 0, z = 0;
+                if (via(g_Player.position, to, &x, &z)) {
+                    walker->Toward(x, z, 0, 0);
+                    return false;
+                }
+                return walker->Toward(to.x, to.z, tolerance, 0);
+            }};
+}
+
 PilotStep TurnTo(const std::string& name, float yaw, float pitch) {
     return {name, 120, [yaw, pitch] {
                 if (std::fabs(Wrap180(yaw - g_Player.yaw)) < 0.5f && std::fabs(pitch - g_Player.pitch) < 0.5f)
@@ -286,13 +306,16 @@ PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> u
                     hunt->walker.Toward(c.x, c.z, 25, 0);
                     return false;
                 }
-                if (d > 9) {
+                // Close enough that the stick's reach meets the body from
+                // outside it: a big body is struck from further off.
+                const float length = e.extent.z * e.scale, near = std::fmax(9.0f, length / 2 - 3);
+                if (d > near) {
                     hunt->walker.Toward(c.x, c.z, 0, pitch);
                 } else {
                     PilotLook(yaw, pitch);
-                    if (d < 4) PilotWant(Slot(KEY_MOVE_BACK));
+                    if (d < near - 5) PilotWant(Slot(KEY_MOVE_BACK));
                 }
-                if (d < 18 && std::fabs(Wrap180(yaw - g_Player.yaw)) < 20) PilotWant(Slot(KEY_USE_RIGHT));
+                if (d < near + 9 && std::fabs(Wrap180(yaw - g_Player.yaw)) < 20) PilotWant(Slot(KEY_USE_RIGHT));
                 return false;
             }};
 }

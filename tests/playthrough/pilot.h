@@ -57,6 +57,9 @@ PilotStep PressSlot(const std::string& name, int slot);
 // or as soon as the condition (if any) holds.
 PilotStep WalkTo(const std::string& name, int budget, float x, float z, float tolerance = 3,
                  std::function<bool()> until = nullptr);
+// The same to a point (x, y, z), following the route while it names points.
+PilotStep WalkVia(const std::string& name, int budget, D3DXVECTOR3 to, std::function<bool(const D3DXVECTOR3&,
+                  const D3DXVECTOR3&, float*, float*)> via, float tolerance = 3);
 PilotStep TurnTo(const std::string& name, float yaw, float pitch);
 // Looks at the point (asked anew each turn) and presses the slot's key now
 // and then until the condition holds.

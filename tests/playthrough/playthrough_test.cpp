@@ -176,4 +176,128 @@ TEST_F(Playthrough, StageTwoClearedByBringingTheBookBackToTheStartCorner) {
     EXPECT_LT(g_Player.position.z, -380);
 }
 
+// Stage 3's ground level: the hall under the building (z below its front
+// wall) and the yard before it, joined by the entrance at x -60 .. -20.
+bool InHall(const D3DXVECTOR3& p) { return p.z < 38 && p.y < 100; }
+bool HallRoute(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float* x, float* z) {
+    const bool fromHall = InHall(from);
+    if (fromHall == InHall(to)) return false;
+    // Line up before the entrance on this side, then straight through.
+    *x = -40;
+    *z = std::fabs(from.x + 40) > 5 ? (fromHall ? 20 : 62) : (fromHall ? 62 : 20);
+    return true;
+}
+// The way through stage 3 as a chain of points, each in a place: the hall,
+// the yard, the first and second landings, the top (third landing and
+// bridge). Within a place the hunt goes straight; between places it follows
+// the chain.
+struct WayPoint {
+    float x, y, z;
+    int place;
+};
+const WayPoint kStage3Way[] = {
+    {-40, 0, 20, 0},   {-40, 0, 62, 1},   {-170, 0, 120, 1}, {-170, 0, 370, 1}, {225, 104, 370, 2},
+    {225, 104, 315, 2}, {-225, 208, 315, 3}, {-225, 208, 265, 3}, {225, 312, 265, 4}, {225, 312, 90, 4},
+};
+const int kStage3WayCount = sizeof kStage3Way / sizeof kStage3Way[0];
+int NearestWayPoint(const D3DXVECTOR3& p) {
+    if (p.z > 338 && p.y > 1.5f && p.x > -152 && p.x < 200) return 4;  // on the first flight
+    int best = 0;
+    float bestD = 1e30f;
+    for (int i = 0; i < kStage3WayCount; ++i) {
+        const WayPoint& w = kStage3Way[i];
+        const float d = (p.x - w.x) * (p.x - w.x) + 25 * (p.y - w.y) * (p.y - w.y) + (p.z - w.z) * (p.z - w.z);
+        if (d < bestD) bestD = d, best = i;
+    }
+    return best;
+}
+float FlatDistance(const D3DXVECTOR3& p, const WayPoint& w) { return std::hypot(p.x - w.x, p.z - w.z); }
+bool Stage3Route(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float* x, float* z) {
+    const int i = NearestWayPoint(from), t = NearestWayPoint(to);
+    if (kStage3Way[i].place == 1 && from.z > 336 && from.y < 2 && from.x > -145 && to.z < 336) {
+        *x = from.x, *z = 320;  // out from under the first flight first
+        return true;
+    }
+    if (kStage3Way[i].place == kStage3Way[t].place) {
+        // In the yard, under the first flight: not up its foot, but round
+        // to below the prey and straight north under the flight.
+        if (kStage3Way[i].place != 1 || to.z < 336) return false;
+        if (from.z > 336) {
+            if (from.x > -145) return false;
+            *x = -165, *z = 320;
+            return true;
+        }
+        if (std::fabs(from.x - to.x) < 8) return false;
+        *x = to.x, *z = 320;
+        return true;
+    }
+    // Along the chain: to the nearest point first, unless already on the way
+    // from it to the next one.
+    const WayPoint& here = kStage3Way[i];
+    const WayPoint& next = kStage3Way[i + (t > i ? 1 : -1)];
+    const float sx = next.x - here.x, sz = next.z - here.z;
+    const float u = std::fmax(0.0f, std::fmin(1.0f, ((from.x - here.x) * sx + (from.z - here.z) * sz) /
+                                                        (sx * sx + sz * sz)));
+    const float off = std::hypot(from.x - (here.x + u * sx), from.z - (here.z + u * sz));
+    const WayPoint& go = FlatDistance(from, here) < 6 || off < 8 ? next : here;
+    *x = go.x;
+    *z = go.z;
+    return true;
+}
+int ActiveWhere(std::function<bool(const ENEMY_DATA&)> where) {
+    int n = 0;
+    for (const ENEMY_DATA& e : g_Enemy)
+        if (e.state != ENEMY_STATE_FREE && e.state != ENEMY_STATE_DIE && where(e)) ++n;
+    return n;
+}
+std::function<bool(const ENEMY_DATA&)> AtHeight(float y) {
+    return [y](const ENEMY_DATA& e) { return std::fabs(e.position.y - y) < 30; };
+}
+bool BossSeen = false;
+
+TEST_F(Playthrough, StageThreeClearedByMeetingAndKillingTheBoss) {
+    // The six of the ground, the landings and the bridge first: only then
+    // does the door to the roof open. Up the three flights, over the bridge,
+    // through the door onto the roof, where the boss comes.
+    BossSeen = false;
+    auto ground = AtHeight(0);
+    Play(3, Join({IntoStage(3),
+                  {
+                      HuntUntil("the vermin of yard and hall", 8000, [ground] { return ActiveWhere(ground) == 0; },
+                                ground, HallRoute),
+                      WalkTo("out of the hall", 600, -40, 20, 3, [] { return !InHall(g_Player.position); }),
+                      WalkTo("before the entrance", 600, -40, 65),
+                      WalkTo("along the yard", 800, -170, 120),
+                      WalkTo("to the first flight", 800, -170, 370),
+                      WalkTo("up the first flight", 800, 225, 370),
+                      HuntUntil("the first landing's", 3000, [] { return ActiveWhere(AtHeight(104)) == 0; },
+                                AtHeight(104)),
+                      WalkTo("onto the second flight", 300, 225, 315),
+                      WalkTo("up the second flight", 800, -225, 315),
+                      HuntUntil("the second landing's", 3000, [] { return ActiveWhere(AtHeight(208)) == 0; },
+                                AtHeight(208)),
+                      WalkTo("onto the third flight", 300, -225, 265),
+                      WalkTo("up the third flight", 800, 225, 265),
+                      WalkTo("onto the bridge", 600, 225, 90),
+                      HuntUntil("the bridge's", 3000, [] { return ActiveWhere(AtHeight(312)) == 0; },
+                                AtHeight(312)),
+                      // Any that got away on the way up are sought out wherever they are.
+                      HuntUntil("the rest", 8000, [] { return g_EnemyAlive == 0; }, nullptr, Stage3Route),
+                      WalkVia("back on the bridge", 3000, D3DXVECTOR3(225, 312, 90), Stage3Route),
+                      WalkTo("to the door", 800, -202, 70),
+                      WalkTo("through the door", 300, -202, 5, 2, [] { return g_EnemyAlive > 0; }),
+                      HuntUntil("the boss", 12000,
+                                [] {
+                                    for (const ENEMY_DATA& e : g_Enemy)
+                                        if (e.state == ENEMY_STATE_BOSS) BossSeen = true;
+                                    return !StagePlaying();
+                                }),
+                  },
+                  ResultAndQuit()}));
+    EXPECT_TRUE(BossSeen);
+    EXPECT_GE(g_Kill, 7);
+    EXPECT_EQ(g_EnemyAlive, 0);
+    EXPECT_EQ(g_BgmIndex, 1);  // the boss music came on
+}
+
 }  // namespace
