@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,22 @@ protected:
         mounted_ = true;
         return true;
     }
+    // Data/filler takes every byte left on the disk.
+    static bool FillDisk() {
+        FILE* filler = fopen("Data/filler", "wb");
+        if (!filler) return false;
+        const std::vector<char> block(4096, 'x');
+        while (fwrite(block.data(), 1, block.size(), filler) == block.size() && fflush(filler) == 0) {
+        }
+        fclose(filler);
+        // A byte at a time into what is left.
+        filler = fopen("Data/filler", "ab");
+        if (!filler) return false;
+        while (fputc('x', filler) != EOF && fflush(filler) == 0) {
+        }
+        fclose(filler);
+        return true;
+    }
     Win32TestTempDir* dir_ = nullptr;
     bool mounted_ = false;
 };
@@ -114,7 +131,14 @@ TEST_F(SaveFailureTest, KilledAtRandomPointsLeavesTheOldOrTheNewFile) {
     ScoresOfSave(0, s);
     ScoreSave(s);
     ASSERT_EQ(0, SaveInFile(ReadBytes("Data/Score.dat")));
+    // Kills fall anywhere in the first few saves of a round, however long
+    // this machine's disk takes for one.
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) ScoreSave(s);
+    const int saveUs = (int)std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - t0).count() / 5;
     std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayUs(0, 4 * saveUs + 1000);
     int last = 0, interrupted = 0;
     for (int round = 0; round < 150; ++round) {
         const int first = last + 1;
@@ -127,7 +151,7 @@ TEST_F(SaveFailureTest, KilledAtRandomPointsLeavesTheOldOrTheNewFile) {
                 ScoreSave(mine);
             }
         }
-        usleep(std::uniform_int_distribution<int>(0, 20000)(random));
+        usleep(delayUs(random));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(child, waitpid(child, &status, 0));
@@ -139,7 +163,7 @@ TEST_F(SaveFailureTest, KilledAtRandomPointsLeavesTheOldOrTheNewFile) {
     }
     // Some kills fell inside a save, between its temporary file and the rename.
     EXPECT_GT(interrupted, 0);
-    EXPECT_GT(last, 10);
+    EXPECT_GT(last, 20);
     SCORE_DATA loaded[SCORE_RECORD_COUNT];
     EXPECT_EQ(1, ScoreLoad(loaded));
     EXPECT_EQ(last * 8, loaded[0].time);
@@ -184,17 +208,7 @@ TEST_F(SaveFailureTest, FullDiskKeepsTheOldFileAndShowsTheErrorBox) {
     }
     rlimit previous{};
     if (tmpfs) {
-        FILE* filler = fopen("Data/filler", "wb");
-        ASSERT_NE(nullptr, filler);
-        const std::vector<char> block(4096, 'x');
-        while (fwrite(block.data(), 1, block.size(), filler) == block.size() && fflush(filler) == 0) {
-        }
-        fclose(filler);
-        // A byte at a time into what is left.
-        filler = fopen("Data/filler", "ab");
-        while (fputc('x', filler) != EOF && fflush(filler) == 0) {
-        }
-        fclose(filler);
+        ASSERT_TRUE(FillDisk());
     } else {
         // No file system of our own: the kernel refuses writes past a
         // file-size limit as a full disk would.
@@ -291,6 +305,22 @@ protected:
         add(TitleMenuSteps());
         return s;
     }
+    // After stage 1's round: stage 2 cleared through its result, stage 3
+    // lost and left for the title. Needs both missions open.
+    static PilotSteps AllStages() {
+        PilotSteps s = StageOneRound();
+        auto add = [&s](const PilotSteps& more) { s.insert(s.end(), more.begin(), more.end()); };
+        add(StageSteps(2));
+        add({PlayFor("play", 60)});
+        add(StageTwoClearSteps());
+        add(TitleMenuSteps());
+        add(StageSteps(3));
+        add({PlayFor("play", 120)});
+        add(GameOverSteps());
+        add({GameOverChoose("game over: title", 1, GAME_STATE_TO_TITLE)});
+        add(TitleMenuSteps());
+        return s;
+    }
 };
 
 TEST_F(RunTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
@@ -312,7 +342,12 @@ TEST_F(RunTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
 // plays on all the same.
 TEST_F(RunTest, WithoutMeshesTexturesAndSoundsTheGamePlaysOn) {
     SessionFolders(PF_RUN_DIR, false, true);
-    EXPECT_TRUE(Run(StageOneRound()));
+    ClearSave(2);
+    EXPECT_TRUE(Run(AllStages()));
+    EXPECT_EQ(2, ClearLoad());
+    SCORE_DATA scores[SCORE_RECORD_COUNT];
+    EXPECT_EQ(1, ScoreLoad(scores));
+    EXPECT_GT(scores[0].time, 0);  // the stage-2 result was saved
     EXPECT_TRUE(BoxTexts("ERROR").empty());
 }
 
@@ -366,6 +401,37 @@ TEST_F(RunTest, WithAReadOnlyDataFolderEveryFailedSaveIsSaidAndPlayGoesOn) {
                                  }));
     EXPECT_EQ(-1000, g_Option.bgmVolume);
     EXPECT_FALSE(fs::exists("Data/Option.dat"));
+}
+
+// Stage 2 cleared with the disk full: the result screen's two saves each
+// show their ERROR box, the files keep the records they had, and the game
+// goes back to the title and on.
+TEST_F(RunTest, AResultSavedOntoAFullDiskKeepsTheOldRecordsAndSaysSo) {
+    SessionFolders(PF_RUN_DIR, true, false);
+    if (!MountSmallDataDisk(1024 * 1024)) GTEST_SKIP() << "no mount namespace for a small file system";
+    SessionFolders(PF_RUN_DIR, false, true);
+    // The records of a player who has cleared stage 1.
+    ClearSave(1);
+    SCORE_DATA scores[SCORE_RECORD_COUNT];
+    ScoresOfSave(3, scores);
+    ScoreSave(scores);
+    OptionSave({-1000, -1000, 10.0f});
+    char table[KEY_SLOT_COUNT] = {};
+    BindweaveDefaultSave(table);
+    const Bytes clear = ReadBytes("Data/Clear.dat"), score = ReadBytes("Data/Score.dat");
+    ASSERT_TRUE(FillDisk());
+    PilotSteps steps = TitleMenuSteps();
+    for (const PilotSteps& more : {StageSteps(2), StageTwoClearSteps(), TitleMenuSteps()})
+        steps.insert(steps.end(), more.begin(), more.end());
+    EXPECT_TRUE(Run(steps));
+    EXPECT_EQ(BoxTexts("ERROR"), std::vector<std::string>({
+                                     "クリアファイル書き込みに失敗しました。",
+                                     "スコアファイル書き込みに失敗しました。",
+                                 }));
+    EXPECT_EQ(clear, ReadBytes("Data/Clear.dat"));
+    EXPECT_EQ(score, ReadBytes("Data/Score.dat"));
+    EXPECT_FALSE(fs::exists("Data/Clear.dat.tmp"));
+    EXPECT_FALSE(fs::exists("Data/Score.dat.tmp"));
 }
 
 }  // namespace
