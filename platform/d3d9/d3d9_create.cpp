@@ -93,6 +93,9 @@ private:
 
 bool PacingEnabled() { return g_pacing; }
 
+bool g_windowTarget = true;
+bool WindowTargetAllowed() { return g_windowTarget; }
+
 }  // namespace pfd3d
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
@@ -103,6 +106,8 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
 void PfD3DSetPacing(bool enabled) { pfd3d::g_pacing = enabled; }
 
 void PfD3DSetCreatedHook(void (*hook)(IDirect3DDevice9* device)) { pfd3d::g_createdHook = hook; }
+
+void PfD3DAllowWindowTarget(bool allowed) { pfd3d::g_windowTarget = allowed; }
 
 HRESULT PfD3DCreateDeviceOnWindow(IDirect3D9* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* params,
                                   IDirect3DDevice9** device) {

@@ -223,14 +223,15 @@ bool Device::Init() {
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
     glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib2f(3, 0.0f, 0.0f);
-    // The frame is kept top row first (see the vertex shader), which mirrors
-    // Direct3D's clockwise front faces into GL's counter-clockwise ones.
-    glFrontFace(GL_CCW);
 
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    windowTarget_ = WindowTargetAllowed();
+    if (SDL_GL_ExtensionSupported("GL_ARB_clip_control"))
+        clipControl_ = (void (*)(GLenum, GLenum))SDL_GL_GetProcAddress("glClipControl");
+    ChooseTarget();
     // The program for the default states proves the shaders build here.
     dirty_ = kDirtyAll;
     bool built = ApplyState();
@@ -262,7 +263,7 @@ bool Device::Init() {
         }
         auto each = (std::chrono::steady_clock::now() - start) / 4;
         selfPaced_ = each < period_ / 2;
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo());
     } else {
         SDL_GL_SetSwapInterval(0);
     }
@@ -425,6 +426,13 @@ void Device::Pace() {
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
     if (!context_) return D3DERR_DEVICELOST;
     MakeCurrent();
+    if (direct_) {
+        // Drawn in the window already.
+        SDL_GL_SwapWindow(window_);
+        ChooseTarget();
+        Pace();
+        return D3D_OK;
+    }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -433,16 +441,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
     ColorMask(0xf);
     if (dw > 0 && dh > 0) {
         // Scaled with the aspect kept; the bars stay black.
-#ifdef PF_HAVE_WIN32_SDL_WINDOW
-        SDL_Rect r = Win32PictureRect(dw, dh);
-#else
-        double scale = std::min((double)dw / width_, (double)dh / height_);
-        SDL_Rect r;
-        r.w = (int)(width_ * scale + 0.5);
-        r.h = (int)(height_ * scale + 0.5);
-        r.x = (dw - r.w) / 2;
-        r.y = (dh - r.h) / 2;
-#endif
+        SDL_Rect r = PictureRect(dw, dh);
         if (r.x > 0 || r.y > 0 || r.w < dw || r.h < dh) {
             ClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -454,9 +453,75 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    ChooseTarget();
     dirty_ |= kDirtyFixed;
     Pace();
     return D3D_OK;
+}
+
+SDL_Rect Device::PictureRect(int dw, int dh) const {
+#ifdef PF_HAVE_WIN32_SDL_WINDOW
+    return Win32PictureRect(dw, dh);
+#else
+    double scale = std::min((double)dw / width_, (double)dh / height_);
+    SDL_Rect r;
+    r.w = (int)(width_ * scale + 0.5);
+    r.h = (int)(height_ * scale + 0.5);
+    r.x = (dw - r.w) / 2;
+    r.y = (dh - r.h) / 2;
+    return r;
+#endif
+}
+
+void Device::ChooseTarget() {
+    // Where the window shows the picture 1:1 and its own buffers can hold
+    // the back buffer, the frame is drawn straight into it and Present has
+    // no copy to make. Clip control puts GL's origin at the top left there,
+    // as Direct3D's, so orientation and the edge tie rule stay as in the
+    // offscreen frame. Otherwise the frame is drawn offscreen and scaled.
+    bool direct = false;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (clipControl_ && windowTarget_ && dw > 0 && dh > 0) {
+        SDL_Rect r = PictureRect(dw, dh);
+        int depth = 0, stencil = 0, doubleBuffer = 0;
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+        SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+        // The window's own configuration, not the attributes asked for.
+        GLboolean db = GL_FALSE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetBooleanv(GL_DOUBLEBUFFER, &db);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo());
+        doubleBuffer = db;
+        D3DFORMAT f = params_.AutoDepthStencilFormat;
+        bool needsStencil = f == D3DFMT_D24S8 || f == D3DFMT_D24X4S4 || f == D3DFMT_D15S1;
+        bool needsDepth = params_.EnableAutoDepthStencil != FALSE;
+        direct = r.x == 0 && r.y == 0 && r.w == dw && r.h == dh && dw == (int)width_ && dh == (int)height_ &&
+                 doubleBuffer && (!needsDepth || depth >= 16) && (!needsStencil || stencil >= 8);
+    }
+    if (direct == direct_ && targetChosen_) return;
+    targetChosen_ = true;
+    direct_ = direct;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo());
+    if (clipControl_) clipControl_(direct ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    // Both ways the picture's rows run opposite to GL's, which mirrors
+    // Direct3D's clockwise front faces into GL's counter-clockwise ones.
+    glFrontFace(GL_CCW);
+    // A new target starts as the offscreen one did: black, depth 1.
+    Enable(GL_SCISSOR_TEST, &gl_.scissor, false);
+    ColorMask(0xf);
+    DepthMask(true);
+    glStencilMask(0xffffffff);
+    gl_.stencilWriteMask = 0xffffffffu;
+    ClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    gl_.clearDepth = 1.0;
+    glClearStencil(0);
+    gl_.clearStencil = 0;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl_.viewport[0] = -1;
+    gl_.scissor = -1;
+    dirty_ |= kDirtyViewport | kDirtyFixed;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
@@ -543,7 +608,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         }
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo());
     // A clear covers the viewport, or the given rectangles inside it.
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         x1 = std::max<LONG>(x1, viewport_.X);
@@ -553,7 +618,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         if (x2 <= x1 || y2 <= y1) return;
         bool whole = x1 == 0 && y1 == 0 && x2 == (LONG)width_ && y2 == (LONG)height_;
         Enable(GL_SCISSOR_TEST, &gl_.scissor, !whole);
-        if (!whole) glScissor(x1, y1, x2 - x1, y2 - y1);
+        if (!whole) glScissor(x1, direct_ ? (GLint)height_ - y2 : y1, x2 - x1, y2 - y1);
         glClear(bits);
     };
     if (!rects) {
@@ -879,7 +944,8 @@ void Device::ApplyFixedGl() {
 }
 
 void Device::ApplyViewport() {
-    const GLint v[4] = {(GLint)viewport_.X, (GLint)viewport_.Y, (GLint)viewport_.Width, (GLint)viewport_.Height};
+    GLint y = direct_ ? (GLint)height_ - (GLint)(viewport_.Y + viewport_.Height) : (GLint)viewport_.Y;
+    const GLint v[4] = {(GLint)viewport_.X, y, (GLint)viewport_.Width, (GLint)viewport_.Height};
     if (memcmp(v, gl_.viewport, sizeof v) != 0) {
         glViewport(v[0], v[1], v[2], v[3]);
         memcpy(gl_.viewport, v, sizeof v);
@@ -1323,11 +1389,17 @@ void Device::ForgetTexture(IDirect3DBaseTexture9* texture) {
 void Device::ReadBack(std::vector<uint32_t>* pixels) {
     MakeCurrent();
     std::vector<uint32_t> raw(width_ * height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, raw.data());
-    // Stored top row first already.
-    pixels->swap(raw);
+    if (!direct_) {
+        // Stored top row first already.
+        pixels->swap(raw);
+        return;
+    }
+    pixels->resize(width_ * height_);
+    for (UINT y = 0; y < height_; ++y)
+        memcpy(&(*pixels)[y * width_], &raw[(height_ - 1 - y) * width_], width_ * 4);
 }
 
 // ---- mesh storage ----------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Rect;
 typedef void* SDL_GLContext;
 
 namespace pfd3d {
@@ -195,6 +196,10 @@ private:
     GLintptr Stream(GLuint buffer, GLsizeiptr* capacity, GLsizeiptr* used, const void* data, GLsizeiptr bytes,
                     GLsizeiptr align);
     void Pace();
+    // Draws into the window itself or offscreen, whichever fits now.
+    void ChooseTarget();
+    SDL_Rect PictureRect(int drawableWidth, int drawableHeight) const;
+    GLuint drawFbo() const { return direct_ ? 0 : fbo_; }
 
     IDirect3D9* d3d_;
     SDL_Window* window_;
@@ -204,6 +209,8 @@ private:
     UINT width_, height_;
 
     GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+    bool direct_ = false, targetChosen_ = false, windowTarget_ = true;
+    void (*clipControl_)(GLenum origin, GLenum depth) = nullptr;
     GLuint streamVbo_ = 0, streamIbo_ = 0;
     GLsizeiptr streamUsed_ = 0, indexUsed_ = 0;
     GLsizeiptr streamCapacity_ = 4 << 20, indexCapacity_ = 1 << 20;
@@ -286,5 +293,6 @@ private:
 
 Device* AsDevice(IDirect3DDevice9* device);
 bool PacingEnabled();
+bool WindowTargetAllowed();
 
 }  // namespace pfd3d

@@ -17,6 +17,11 @@ void PfD3DSetPacing(bool enabled);
 // give its states other values than the defaults); null for none.
 void PfD3DSetCreatedHook(void (*hook)(IDirect3DDevice9* device));
 
+// A device draws straight into its window when the window shows the back
+// buffer 1:1, and offscreen otherwise; tests turn the first off to check the
+// offscreen way on the same window. Takes effect on devices created after.
+void PfD3DAllowWindowTarget(bool allowed);
+
 // Creates the device on an SDL window made with SDL_WINDOW_OPENGL, exactly
 // as CreateDevice does on the game's window.
 HRESULT PfD3DCreateDeviceOnWindow(IDirect3D9* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* params,

@@ -1,4 +1,6 @@
 // Clears, vertex colours, depth and culling on the real device.
+#include <d3dx9.h>
+
 #include "device_fixture.h"
 
 TEST_F(DeviceTest, ClearFillsTheBackBuffer) {
@@ -87,4 +89,69 @@ TEST_F(DeviceTest, ClearWithCountZeroAndAListClearsNothing) {
     EXPECT_EQ(Pixel(19, 19) & 0xffffff, 0x0000c8u);
     EXPECT_EQ(Pixel(20, 20) & 0xffffff, 0xc80000u);
     EXPECT_EQ(Pixel(9, 15) & 0xffffff, 0xc80000u);
+}
+
+namespace {
+
+// Viewport, rectangle clear, culling, edges through pixel centres and a
+// partly covered depth test: everything whose rows could run either way.
+std::vector<uint32_t> DrawProbe(IDirect3DDevice9* dev) {
+    D3DXMATRIX identity, ortho;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixOrthoOffCenterLH(&ortho, 0, 320, 240, 0, 0, 1);
+    dev->SetTransform(D3DTS_WORLD, &identity);
+    dev->SetTransform(D3DTS_VIEW, &identity);
+    dev->SetTransform(D3DTS_PROJECTION, &ortho);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetFVF(kTestFvf);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(20, 20, 20), 1.0f, 0);
+    const D3DRECT band = {0, 400, 640, 430};
+    dev->Clear(1, &band, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 200), 1.0f, 0);
+    D3DVIEWPORT9 vp = {100, 50, 320, 240, 0.0f, 1.0f};  // the lower right part of the screen
+    dev->SetViewport(&vp);
+    const TestVertex tri[3] = {{10, 10, 0.5f, 0xffff0000, 0, 0}, {150, 10, 0.5f, 0xff00ff00, 0, 0},
+                               {10, 200, 0.5f, 0xff0000ff, 0, 0}};  // clockwise on screen: drawn
+    const TestVertex back[3] = {{300, 10, 0.5f, 0xffffffff, 0, 0}, {170, 10, 0.5f, 0xffffffff, 0, 0},
+                                {300, 200, 0.5f, 0xffffffff, 0, 0}};  // counter-clockwise: culled
+    const TestVertex edge[4] = {{200, 100, 0.2f, 0xffffff00, 0, 0}, {203, 100, 0.2f, 0xffffff00, 0, 0},
+                                {203, 103, 0.2f, 0xffffff00, 0, 0}, {200, 103, 0.2f, 0xffffff00, 0, 0}};
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(TestVertex)), D3D_OK);
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, back, sizeof(TestVertex)), D3D_OK);
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, edge, sizeof(TestVertex)), D3D_OK);
+    std::vector<uint32_t> pixels;
+    UINT w = 0, h = 0;
+    EXPECT_TRUE(PfD3DReadBackBuffer(dev, &pixels, &w, &h));
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(DeviceTest, WindowAndOffscreenTargetsDrawAlike) {
+    // The fixture's window shows the back buffer 1:1, so its device draws
+    // into the window; a second device on it is made to draw offscreen.
+    std::vector<uint32_t> window = DrawProbe(dev_);
+    ASSERT_EQ(window.size(), 640u * 480u);
+    EXPECT_EQ(window[(size_t)415 * 640 + 10] & 0xffffff, 0x0000c8u);   // the band
+    EXPECT_GT(Red(window[(size_t)61 * 640 + 111]), 240);               // the triangle's red corner
+    EXPECT_EQ(window[(size_t)60 * 640 + 380] & 0xffffff, 0x141414u);   // the culled one
+    EXPECT_EQ(window[(size_t)150 * 640 + 300] & 0xffffff, 0xffff00u);  // top-left pixel of the edge quad
+    EXPECT_EQ(window[(size_t)153 * 640 + 300] & 0xffffff, 0x141414u);  // its bottom edge is not drawn
+    PfD3DAllowWindowTarget(false);
+    IDirect3DDevice9* offscreen = nullptr;
+    D3DPRESENT_PARAMETERS pp;
+    ZeroMemory(&pp, sizeof pp);
+    pp.BackBufferWidth = 640;
+    pp.BackBufferHeight = 480;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    HRESULT hr = PfD3DCreateDeviceOnWindow(d3d_, window_, &pp, &offscreen);
+    PfD3DAllowWindowTarget(true);
+    ASSERT_EQ(hr, D3D_OK);
+    std::vector<uint32_t> off = DrawProbe(offscreen);
+    EXPECT_EQ(offscreen->Release(), 0u);
+    ASSERT_EQ(off.size(), window.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < off.size(); ++i) differing += (off[i] & 0xffffff) != (window[i] & 0xffffff);
+    EXPECT_EQ(differing, 0u);
 }
