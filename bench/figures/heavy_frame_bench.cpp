@@ -74,7 +74,9 @@ void BM_HeavyFrame(benchmark::State& state) {
     state.counters["marks"] = g_MarkNum;
 }
 // FIGURES_FRAMES sets a shorter run (for a profiler).
-BENCHMARK(BM_HeavyFrame)->Iterations(getenv("FIGURES_FRAMES") ? atoi(getenv("FIGURES_FRAMES")) : 1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyFrame)
+    ->Iterations(getenv("FIGURES_FRAMES") ? std::max(1, atoi(getenv("FIGURES_FRAMES"))) : 1500)
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame's drawing taken apart at one view: the main thread's CPU
 // time of each part, in the order GameFrame draws them (the camera as
@@ -128,7 +130,7 @@ void BM_HeavyFrameParts(benchmark::State& state) {
     for (int i = 0; i < 7; ++i) state.counters[std::string(names[i]) + "_ms"] = bench::Percentile(parts[i], 0.5);
 }
 BENCHMARK(BM_HeavyFrameParts)->ArgName("yaw")->Arg(0)->Arg(90)->Arg(215)->Arg(270)
-    ->Iterations(getenv("FIGURES_FRAMES") ? atoi(getenv("FIGURES_FRAMES")) / 4 : 200)
+    ->Iterations(getenv("FIGURES_FRAMES") ? std::max(1, atoi(getenv("FIGURES_FRAMES")) / 4) : 200)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
