@@ -140,9 +140,7 @@ void Win32TestIdleTurn() {
 
 // The queue stayed empty after the turn's input went in: the turn runs now,
 // and the next empty queue starts the next one.
-void Win32TestIdleReached() {
-    if (g_injectedFor == g_idleTurns) ++g_idleTurns;
-}
+void Win32TestIdleReached() { ++g_idleTurns; }
 
 bool Win32TestScreenSize(int* w, int* h) {
     if (g_screenW <= 0 || g_screenH <= 0) return false;
