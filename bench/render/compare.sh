@@ -9,9 +9,10 @@ ROUNDS=${2:-10}
 OUT=$(mktemp -d)
 export LIBGL_ALWAYS_SOFTWARE=1
 for r in $(seq "$ROUNDS"); do
-    for b in render_bench plain_gl_bench; do
-        xvfb-run -a -s "-screen 0 1024x768x24" taskset -c 0,1 "$BUILD/bench/render/$b" \
-            --benchmark_min_time=1 --benchmark_format=json > "$OUT/$b.$r.json" 2>/dev/null
+    for b in render_bench:BM_GameFrame plain_gl_bench:BM_PlainGlFrame; do
+        xvfb-run -a -s "-screen 0 1024x768x24" taskset -c 0,1 "$BUILD/bench/render/${b%%:*}" \
+            --benchmark_filter="${b##*:}" --benchmark_min_time=1 --benchmark_format=json \
+            > "$OUT/${b%%:*}.$r.json" 2>/dev/null
     done
 done
 python3 - "$OUT" <<'PY'

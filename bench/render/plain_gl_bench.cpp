@@ -162,8 +162,6 @@ struct Scene {
     GLuint gridVao = 0, quadVao = 0;
     GLuint gridTex = 0, cellTex = 0;
     GLuint wrapSampler = 0, clampSampler = 0;
-    D3DXMATRIX objectWorld[99];
-    float objectNormal[99][9];
 };
 
 // Inverse transpose of the upper 3x3, laid out for glUniformMatrix3fv.
@@ -296,15 +294,6 @@ bool Setup(Scene* s) {
     glSamplerParameteri(s->clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(s->clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // The placed objects never move: their world matrices are fixed.
-    for (int i = 0; i < 99; ++i) {
-        D3DXMATRIX scale, rot, trans;
-        D3DXMatrixScaling(&scale, 3, 3, 3);
-        D3DXMatrixRotationYawPitchRoll(&rot, (float)(i * 37 % 360) * kPi / 180.0f, 0, 0);
-        D3DXMatrixTranslation(&trans, (float)(i % 10 - 5) * 25, (float)(i / 10 % 3) * 10, 40.0f + (float)(i / 10) * 30);
-        s->objectWorld[i] = scale * rot * trans;
-    }
-
     glViewport(0, 0, 640, 480);
     glFrontFace(GL_CW);  // the frame's front faces are clockwise on screen
     glEnable(GL_DEPTH_TEST);
@@ -370,7 +359,12 @@ void Frame(Scene* s, int frame, bool present, bool sky) {
     }
     // The objects: the textured half, then the plain half of each.
     for (int i = 0; i < 99; ++i) {
-        const D3DXMATRIX& world = s->objectWorld[i];
+        // Each object's world matrix, made each frame as the game makes it.
+        D3DXMATRIX scale, rot, trans;
+        D3DXMatrixScaling(&scale, 3, 3, 3);
+        D3DXMatrixRotationYawPitchRoll(&rot, (float)(i * 37 % 360) * kPi / 180.0f, 0, 0);
+        D3DXMatrixTranslation(&trans, (float)(i % 10 - 5) * 25, (float)(i / 10 % 3) * 10, 40.0f + (float)(i / 10) * 30);
+        const D3DXMATRIX world = scale * rot * trans;
         float normal[9];
         NormalMatrix(world * view, normal);
         glUseProgram(s->litTex.name);

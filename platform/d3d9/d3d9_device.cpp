@@ -1024,6 +1024,13 @@ void Device::UpdateLights() {
         u[19] = l.Falloff;
         u[20] = l.Attenuation0; u[21] = l.Attenuation1; u[22] = l.Attenuation2;
         u[23] = cosf(l.Theta / 2.0f);
+        // The common cases get their own code: a constant attenuation
+        // (passed inverted) and a spot light's straight falloff.
+        if (l.Type != D3DLIGHT_DIRECTIONAL && l.Attenuation1 == 0.0f && l.Attenuation2 == 0.0f) {
+            types[n] |= 4;
+            u[20] = l.Attenuation0 > 0.0f ? 1.0f / l.Attenuation0 : 1.0f;
+        }
+        if (l.Type == D3DLIGHT_SPOT && l.Falloff == 1.0f) types[n] |= 8;
         ++n;
     }
     if (n != numLights_ || memcmp(types, lightTypes_, sizeof types) != 0) {

@@ -111,11 +111,12 @@ LIGHTS
 }
 )";
 
-// One light's contribution; I is its index, and the type's own lines are
-// kept by the key.
+// One light's contribution; I is its index, and TYPE_I its type (low two
+// bits), with 4 for attenuation by the constant term alone (its inverse is
+// passed) and 8 for a spot light's falloff of 1 (a straight ramp).
 const char* kLightSource = R"(
     att = 1.0;
-#if TYPE_I == 3
+#if (TYPE_I & 3) == 3
     L = -uLight[I * 6 + 1].xyz;
     {
 #else
@@ -123,16 +124,24 @@ const char* kLightSource = R"(
     float distI = length(dI);
     if (distI <= uLight[I * 6].w) {
         L = distI > 0.0 ? dI / distI : vec3(0.0);
+#if (TYPE_I & 4) != 0
+        att = uLight[I * 6 + 5].x;
+#else
         vec3 kI = uLight[I * 6 + 5].xyz;
         float den = kI.x + kI.y * distI + kI.z * distI * distI;
         att = den > 0.0 ? 1.0 / den : 1.0;
-#if TYPE_I == 2
+#endif
+#if (TYPE_I & 3) == 2
         float rho = dot(-L, uLight[I * 6 + 1].xyz);
         float inner = uLight[I * 6 + 5].w, outer = uLight[I * 6 + 1].w;
         float spot;
         if (rho > inner) spot = 1.0;
         else if (rho <= outer) spot = 0.0;
+#if (TYPE_I & 8) != 0
+        else spot = (rho - outer) / (inner - outer);
+#else
         else spot = pow((rho - outer) / (inner - outer), uLight[I * 6 + 4].w);
+#endif
         att *= spot;
 #endif
 #endif
