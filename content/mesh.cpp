@@ -152,17 +152,39 @@ void Mesh::AddQuad(unsigned a, unsigned b, unsigned c, unsigned d)
     AddTri(a, c, d);
 }
 
+// The fixed-function pipeline lights at the vertices: a large face is split
+// into cells no wider than this, so a light near its middle still shows.
+static const float kLightCell = 25.0f;
+
+void AddGridQuad(Mesh& m, Vec3 corner, Vec3 edgeU, Vec3 edgeV, Vec3 n, const float uv[4])
+{
+    int cu = (int)std::ceil(std::sqrt(Dot(edgeU, edgeU)) / kLightCell);
+    int cv = (int)std::ceil(std::sqrt(Dot(edgeV, edgeV)) / kLightCell);
+    if (cu < 1)
+        cu = 1;
+    if (cv < 1)
+        cv = 1;
+    std::vector<unsigned> idx((size_t)(cu + 1) * (cv + 1));
+    for (int j = 0; j <= cv; j++)
+        for (int i = 0; i <= cu; i++) {
+            float a = (float)i / cu, b = (float)j / cv;
+            idx[(size_t)j * (cu + 1) + i] = m.AddVertex(corner + edgeU * a + edgeV * b, n, uv[0] + (uv[2] - uv[0]) * a,
+                                                        uv[3] + (uv[1] - uv[3]) * b);
+        }
+    for (int j = 0; j < cv; j++)
+        for (int i = 0; i < cu; i++) {
+            size_t k = (size_t)j * (cu + 1) + i;
+            m.AddQuad(idx[k], idx[k + 1], idx[k + 1 + (cu + 1)], idx[k + (cu + 1)]);
+        }
+}
+
 static void BoxFace(Mesh& m, Vec3 n, Vec3 u, Vec3 v, Vec3 half, const float uv[4])
 {
     // Corners centre +- u +- v on the face whose outward normal is n.
     Vec3 c = V3(n.x * half.x, n.y * half.y, n.z * half.z);
     Vec3 du = V3(u.x * half.x, u.y * half.y, u.z * half.z);
     Vec3 dv = V3(v.x * half.x, v.y * half.y, v.z * half.z);
-    unsigned i0 = m.AddVertex(c - du - dv, n, uv[0], uv[3]);
-    unsigned i1 = m.AddVertex(c + du - dv, n, uv[2], uv[3]);
-    unsigned i2 = m.AddVertex(c + du + dv, n, uv[2], uv[1]);
-    unsigned i3 = m.AddVertex(c - du + dv, n, uv[0], uv[1]);
-    m.AddQuad(i0, i1, i2, i3);
+    AddGridQuad(m, c - du - dv, du * 2.0f, dv * 2.0f, n, uv);
 }
 
 void AddBox(Mesh& m, float sx, float sy, float sz, float uvTile)

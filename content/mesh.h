@@ -63,6 +63,9 @@ struct Mesh {
 // Solids. All take the mesh's current transform and material.
 // Box centred on the origin; uvTile > 0 maps one texture repeat per uvTile units.
 void AddBox(Mesh& m, float sx, float sy, float sz, float uvTile = 0);
+// A quad from corner along edgeU and edgeV, split into cells small enough to
+// light well; uv holds u and v at the corner's far edges as {u0, v1, u1, v0}.
+void AddGridQuad(Mesh& m, Vec3 corner, Vec3 edgeU, Vec3 edgeV, Vec3 n, const float uv[4]);
 // Box with one texture region per face group: u/v ranges given for top, bottom and sides.
 void AddBoxFaces(Mesh& m, float sx, float sy, float sz, const float top[4], const float bottom[4],
                  const float sides[4]);

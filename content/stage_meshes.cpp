@@ -9,16 +9,12 @@ namespace {
 
 const float kPi = 3.14159265358979f;
 
-// A single quad facing up (or down) at height y, tiled every `tile` units.
+// A quad facing up (or down) at height y, tiled every `tile` units.
 void FlatQuad(Mesh& m, float sx, float sz, float y, float tile, bool up)
 {
     Vec3 n = V3(0, up ? 1.0f : -1.0f, 0);
-    float u = sx / tile, v = sz / tile;
-    unsigned a = m.AddVertex(V3(-sx / 2, y, -sz / 2), n, 0, v);
-    unsigned b = m.AddVertex(V3(sx / 2, y, -sz / 2), n, u, v);
-    unsigned c = m.AddVertex(V3(sx / 2, y, sz / 2), n, u, 0);
-    unsigned d = m.AddVertex(V3(-sx / 2, y, sz / 2), n, 0, 0);
-    m.AddQuad(a, b, c, d);
+    const float uv[4] = {0, 0, sx / tile, sz / tile};
+    AddGridQuad(m, V3(-sx / 2, y, -sz / 2), V3(sx, 0, 0), V3(0, 0, sz), n, uv);
 }
 
 // Turns a closed mesh inside out (a sky seen from within).
