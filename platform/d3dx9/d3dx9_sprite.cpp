@@ -1,5 +1,6 @@
 // The screen-space sprite: each Draw is one textured quad in back-buffer
-// pixels, drawn at once through the device with the sprite's own states.
+// pixels, with the sprite's own states. Quads are kept and drawn together,
+// as D3DX does: when the texture changes, on Flush and on End.
 #include "com_refcount.h"
 #include "d3dx9.h"
 
@@ -151,13 +152,23 @@ public:
             D3DXVec3TransformCoord(&screen, &local, &transform_);
             quad[i] = SpriteVertex{screen.x, screen.y, 0.0f, color, corners[i][2], corners[i][3]};
         }
-        device_->SetTexture(0, texture);
-        device_->SetFVF(kSpriteFvf);
-        return device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(SpriteVertex));
+        if (texture != batchTexture_) DrawBatch();
+        if (!batchTexture_) {
+            // Kept until the batch is drawn, as a texture may go first.
+            texture->AddRef();
+            batchTexture_ = texture;
+        }
+        // The fan's two triangles, as a list.
+        for (int i : {0, 1, 2, 0, 2, 3}) batch_.push_back(quad[i]);
+        return D3D_OK;
     }
-    HRESULT Flush() override { return begun_ ? D3D_OK : D3DERR_INVALIDCALL; }
+    HRESULT Flush() override {
+        if (!begun_) return D3DERR_INVALIDCALL;
+        return DrawBatch();
+    }
     HRESULT End() override {
         if (!begun_) return D3DERR_INVALIDCALL;
+        DrawBatch();
         begun_ = false;
         if (!(flags_ & D3DXSPRITE_DONOTSAVESTATE)) {
             for (size_t i = 0; i < kRenderCount; ++i) device_->SetRenderState(kRenderStates[i].state, savedRender_[i]);
@@ -182,7 +193,19 @@ public:
 
 private:
     PfLive<PF_OBJECT_SPRITE> live_;
+    HRESULT DrawBatch() {
+        if (batch_.empty()) return D3D_OK;
+        device_->SetTexture(0, batchTexture_);
+        device_->SetFVF(kSpriteFvf);
+        HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, (UINT)(batch_.size() / 3), batch_.data(),
+                                              sizeof(SpriteVertex));
+        batch_.clear();
+        batchTexture_->Release();
+        batchTexture_ = nullptr;
+        return hr;
+    }
     ~Sprite() override {
+        if (batchTexture_) batchTexture_->Release();
         if (savedTexture_) savedTexture_->Release();
         device_->Release();
     }
@@ -196,6 +219,8 @@ private:
     D3DMATRIX savedWorld_, savedView_, savedProj_;
     DWORD savedFvf_ = 0;
     IDirect3DBaseTexture9* savedTexture_ = nullptr;
+    std::vector<SpriteVertex> batch_;
+    IDirect3DTexture9* batchTexture_ = nullptr;
 };
 
 }  // namespace
