@@ -82,32 +82,6 @@ const float kEffectCells[EFFECT_SPRITE_MAX][4] = {
     {0, 390, 128, 128},  {130, 390, 128, 128}, {260, 390, 80, 128}, {0, 520, 128, 128}, {0, 650, 160, 160},
 };
 
-void SpriteTablesFill() {
-    for (int i = 0; i < HUD_SPRITE_MAX; ++i) {
-        const HudCell& c = kHudCells[i];
-        SPRITE_DATA& s = g_HudSprite[i];
-        s = SPRITE_DATA{};
-        s.pos = D3DXVECTOR3(c.x, c.y, 0);
-        s.left = c.left;
-        s.top = c.top;
-        s.width = c.width;
-        s.height = c.height;
-        s.alpha = c.alpha;
-        s.texIndex = c.tex;
-    }
-    for (int i = 0; i < EFFECT_SPRITE_MAX; ++i) {
-        SPRITE_DATA& s = g_EffectSprite[i];
-        s = SPRITE_DATA{};
-        s.left = kEffectCells[i][0];
-        s.top = kEffectCells[i][1];
-        s.width = kEffectCells[i][2];
-        s.height = kEffectCells[i][3];
-        s.alpha = 255;
-        s.texHeight = 840;
-        s.texWidth = 640;
-        s.texIndex = PLAYER_TEX_ANIMATION;
-    }
-}
 
 bool SoundPlaying(IDirectSoundBuffer8* sound) {
     DWORD status = 0;
@@ -180,6 +154,33 @@ void TargetPickUp(IDirectSoundBuffer8* sounds[20]) {
 }
 
 }  // namespace
+
+void SpriteTablesFill() {
+    for (int i = 0; i < HUD_SPRITE_MAX; ++i) {
+        const HudCell& c = kHudCells[i];
+        SPRITE_DATA& s = g_HudSprite[i];
+        s = SPRITE_DATA{};
+        s.pos = D3DXVECTOR3(c.x, c.y, 0);
+        s.left = c.left;
+        s.top = c.top;
+        s.width = c.width;
+        s.height = c.height;
+        s.alpha = c.alpha;
+        s.texIndex = c.tex;
+    }
+    for (int i = 0; i < EFFECT_SPRITE_MAX; ++i) {
+        SPRITE_DATA& s = g_EffectSprite[i];
+        s = SPRITE_DATA{};
+        s.left = kEffectCells[i][0];
+        s.top = kEffectCells[i][1];
+        s.width = kEffectCells[i][2];
+        s.height = kEffectCells[i][3];
+        s.alpha = 255;
+        s.texHeight = 840;
+        s.texWidth = 640;
+        s.texIndex = PLAYER_TEX_ANIMATION;
+    }
+}
 
 float RingSin(int k) { return sinf((float)((45 * k) * DEG_TO_RAD)); }
 float RingCos(int k) { return cosf((float)((45 * k) * DEG_TO_RAD)); }

@@ -131,6 +131,8 @@ OBB PlayerBodyBox(float centreY, float halfHeight);
 float RingSin(int k);
 float RingCos(int k);
 
+// The HUD and billboard cells as a game load lays them out.
+void SpriteTablesFill();
 void KeyTriggerReset();
 void PlayerLoad();
 void PlayerRelease();

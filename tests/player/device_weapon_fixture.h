@@ -12,68 +12,6 @@
 #include "mesh.h"
 #include "weapon_fixture.h"
 
-// The HUD and billboard cells as a game load lays them out.
-inline void SpriteTablesLayout() {
-    struct Cell {
-        short tex;
-        float left, top, width, height, x, y, alpha;
-    };
-    const Cell hud[HUD_SPRITE_MAX] = {
-        {PLAYER_TEX_INTERFACE, 0, 30, 160, 16, 0, 0, 255},
-        {PLAYER_TEX_INTERFACE, 0, 120, 200, 40, 110, 30, 255},
-        {PLAYER_TEX_INTERFACE, 0, 80, 192, 32, 0, 0, 255},
-        {PLAYER_TEX_INTERFACE, 0, 0, 24, 24, 528, 452, 255},
-        {PLAYER_TEX_INTERFACE, 0, 170, 200, 32, 540, 464, 255},
-        {PLAYER_TEX_INTERFACE, 30, 0, 24, 24, 616, 456, 255},
-        {PLAYER_TEX_INTERFACE, 60, 0, 24, 24, 616, 456, 255},
-        {PLAYER_TEX_INTERFACE, 0, 30, 160, 16, 0, 0, 255},
-        {PLAYER_TEX_INTERFACE, 0, 210, 200, 24, 90, 458, 255},
-        {PLAYER_TEX_INTERFACE_BACK, 0, 40, 128, 128, 568, 72, 168},
-        {PLAYER_TEX_INTERFACE_BACK, 130, 40, 128, 128, 568, 72, 168},
-        {PLAYER_TEX_INTERFACE_BACK, 260, 40, 128, 128, 568, 72, 168},
-        {PLAYER_TEX_INTERFACE_BACK, 0, 180, 16, 16, 568, 72, 255},
-        {PLAYER_TEX_INTERFACE_BACK, 0, 170, 8, 8, 568, 72, 255},
-        {PLAYER_TEX_INTERFACE_BACK, 10, 170, 8, 8, 568, 72, 255},
-        {PLAYER_TEX_INTERFACE_BACK, 20, 170, 8, 8, 568, 72, 255},
-        {PLAYER_TEX_INTERFACE, 0, 240, 200, 96, 708, 48, 255},
-        {PLAYER_TEX_INFORMATION, 250, 80, 64, 32, 680, 21, 255},
-        {PLAYER_TEX_INFORMATION, 0, 0, 24, 32, 796, 21, 255},
-        {PLAYER_TEX_INFORMATION, 250, 120, 96, 32, 690, 69, 255},
-        {PLAYER_TEX_INFORMATION, 0, 0, 24, 32, 796, 69, 255},
-        {PLAYER_TEX_INFORMATION, 250, 160, 64, 32, 677, 69, 255},
-        {PLAYER_TEX_INFORMATION, 250, 200, 64, 32, 776, 69, 255},
-        {PLAYER_TEX_INFORMATION, 250, 240, 64, 32, 776, 69, 255},
-        {PLAYER_TEX_INTERFACE_BACK, 30, 170, 200, 200, 320, 240, 0},
-    };
-    for (int i = 0; i < HUD_SPRITE_MAX; ++i) {
-        SPRITE_DATA& s = g_HudSprite[i];
-        s = SPRITE_DATA{};
-        s.pos = D3DXVECTOR3(hud[i].x, hud[i].y, 0);
-        s.left = hud[i].left;
-        s.top = hud[i].top;
-        s.width = hud[i].width;
-        s.height = hud[i].height;
-        s.alpha = hud[i].alpha;
-        s.texIndex = hud[i].tex;
-    }
-    const float fx[EFFECT_SPRITE_MAX][4] = {
-        {260, 0, 64, 64},   {0, 0, 64, 128},     {0, 130, 128, 128}, {260, 390, 80, 128}, {0, 260, 128, 128},
-        {0, 390, 128, 128}, {130, 390, 128, 128}, {260, 390, 80, 128}, {0, 520, 128, 128}, {0, 650, 160, 160},
-    };
-    for (int i = 0; i < EFFECT_SPRITE_MAX; ++i) {
-        SPRITE_DATA& s = g_EffectSprite[i];
-        s = SPRITE_DATA{};
-        s.left = fx[i][0];
-        s.top = fx[i][1];
-        s.width = fx[i][2];
-        s.height = fx[i][3];
-        s.alpha = 255;
-        s.texHeight = 840;
-        s.texWidth = 640;
-        s.texIndex = PLAYER_TEX_ANIMATION;
-    }
-}
-
 struct Rgb {
     int r, g, b;
 };
@@ -93,7 +31,7 @@ protected:
             ASSERT_NE(g_PlayerTex[i], nullptr) << files[i];
         }
         ASSERT_EQ(D3DXCreateSprite(g_pd3dDevice, &g_pPlayerSprite), S_OK);
-        SpriteTablesLayout();
+        SpriteTablesFill();
         WeaponStateReset();
         srand(7);
     }
