@@ -27,20 +27,6 @@ constexpr int SOUND_MUSIC = 0;
 constexpr int SOUND_ENTER = 1;
 constexpr int SOUND_SELECT = 2;
 
-SPRITE_DATA Cell(float x, float y, float left, float top, float width, float height, short tex) {
-    SPRITE_DATA s = {};
-    s.pos = D3DXVECTOR3(x, y, 0.0f);
-    s.left = left;
-    s.top = top;
-    s.width = width;
-    s.height = height;
-    s.alpha = 255.0f;
-    s.texIndex = tex;
-    return s;
-}
-
-D3DXVECTOR3 Centre(const SPRITE_DATA& s) { return D3DXVECTOR3(s.width / 2, s.height / 2, 0.0f); }
-
 }  // namespace
 
 void GameOverInit() {
@@ -53,12 +39,12 @@ void GameOverInit() {
     g_GameOverBlinkStep = 5;
     g_GameOverBlink = 0;
     g_GameOverHover = -1;
-    g_GameOverItem[0] = Cell(320, 220, 260, 160, 200, 32, 1);
-    g_GameOverItem[1] = Cell(320, 260, 260, 192, 200, 32, 1);
+    g_GameOverItem[0] = OverlayCell(320, 220, 260, 160, 200, 32, 1);
+    g_GameOverItem[1] = OverlayCell(320, 260, 260, 192, 200, 32, 1);
     POINT raw = {0, 0};
     GetCursorPos(&raw);
-    g_GameOverCell[0] = Cell((float)raw.x, (float)raw.y, 480, 480, 16, 24, 2);
-    g_GameOverCell[1] = Cell(320, 220, 0, 440, 200, 32, 2);
+    g_GameOverCell[0] = OverlayCell((float)raw.x, (float)raw.y, 480, 480, 16, 24, 2);
+    g_GameOverCell[1] = OverlayCell(320, 220, 0, 440, 200, 32, 2);
 }
 
 void GameOverRelease() {
@@ -120,9 +106,9 @@ void GameOverDraw(short state, short overlayAlpha) {
     sprite->Begin(D3DXSPRITE_ALPHABLEND);
     OverlayVeilDraw(sprite, g_GameOverTex[0], overlayAlpha, 255, 0, 0);
     if (state == GAME_STATE_GAMEOVER) {
-        if (g_GameOverHover != -1) SpriteDraw(sprite, g_GameOverTex, g_GameOverCell, 1, Centre(g_GameOverCell[1]));
+        if (g_GameOverHover != -1) SpriteDraw(sprite, g_GameOverTex, g_GameOverCell, 1, OverlayCentre(g_GameOverCell[1]));
         for (short i = 0; i < GAMEOVER_ITEM_MAX; ++i)
-            SpriteDraw(sprite, g_GameOverTex, g_GameOverItem, i, Centre(g_GameOverItem[i]));
+            SpriteDraw(sprite, g_GameOverTex, g_GameOverItem, i, OverlayCentre(g_GameOverItem[i]));
         SpriteDraw(sprite, g_GameOverTex, g_GameOverCell, 0, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     }
     sprite->End();

@@ -53,3 +53,17 @@ void OverlayTextureRelease(IDirect3DTexture9** texture) {
         *texture = nullptr;
     }
 }
+
+SPRITE_DATA OverlayCell(float x, float y, float left, float top, float width, float height, short tex) {
+    SPRITE_DATA s = {};
+    s.pos = D3DXVECTOR3(x, y, 0.0f);
+    s.left = left;
+    s.top = top;
+    s.width = width;
+    s.height = height;
+    s.alpha = 255.0f;
+    s.texIndex = tex;
+    return s;
+}
+
+D3DXVECTOR3 OverlayCentre(const SPRITE_DATA& s) { return D3DXVECTOR3(s.width / 2, s.height / 2, 0.0f); }

@@ -7,6 +7,13 @@
 #include <d3dx9.h>
 #include <dsound.h>
 
+#include "sprite.h"
+
+// An opaque sprite cell centred at (x, y), and the centre of a cell (the
+// point its position stands for).
+SPRITE_DATA OverlayCell(float x, float y, float left, float top, float width, float height, short tex);
+D3DXVECTOR3 OverlayCentre(const SPRITE_DATA& s);
+
 // Reads the Windows cursor into g_CursorPos and maps it onto the 640 x 480
 // screen through g_Window.
 D3DXVECTOR3 OverlayCursorPoint();

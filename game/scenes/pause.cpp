@@ -42,20 +42,6 @@ constexpr short CELL_KNOB = 9;
 constexpr short CELL_OPTION_HIGHLIGHT_FIRST = OPTION_HIGHLIGHT_BASE;
 constexpr short CELL_OPTION_HIGHLIGHT_LAST = OPTION_HIGHLIGHT_BASE + OPTION_CONTROL_BACK - OPTION_CONTROL_BGM_MINUS;
 
-SPRITE_DATA Cell(float x, float y, float left, float top, float width, float height, short tex) {
-    SPRITE_DATA s = {};
-    s.pos = D3DXVECTOR3(x, y, 0.0f);
-    s.left = left;
-    s.top = top;
-    s.width = width;
-    s.height = height;
-    s.alpha = 255.0f;
-    s.texIndex = tex;
-    return s;
-}
-
-D3DXVECTOR3 Centre(const SPRITE_DATA& s) { return D3DXVECTOR3(s.width / 2, s.height / 2, 0.0f); }
-
 int PauseKey() { return (unsigned char)g_KeyTable[KEY_PAUSE]; }
 
 // The first of the items first..last under the cursor, -1 for none.
@@ -188,38 +174,38 @@ void PauseInit() {
     g_PauseBlinkStep = 5;
     g_PauseBlink = 0;
 
-    g_PauseItem[0] = Cell(320, 230, 0, 192, 200, 32, 1);
-    g_PauseItem[1] = Cell(320, 265, 0, 224, 200, 32, 1);
-    g_PauseItem[2] = Cell(320, 300, 0, 256, 200, 32, 1);
-    g_PauseItem[3] = Cell(213, 240, 0, 288, 80, 32, 1);
-    g_PauseItem[4] = Cell(427, 240, 80, 288, 80, 32, 1);
+    g_PauseItem[0] = OverlayCell(320, 230, 0, 192, 200, 32, 1);
+    g_PauseItem[1] = OverlayCell(320, 265, 0, 224, 200, 32, 1);
+    g_PauseItem[2] = OverlayCell(320, 300, 0, 256, 200, 32, 1);
+    g_PauseItem[3] = OverlayCell(213, 240, 0, 288, 80, 32, 1);
+    g_PauseItem[4] = OverlayCell(427, 240, 80, 288, 80, 32, 1);
     OptionControlFill(&g_PauseItem[ITEM_CONTROLS], 2, 1);
 
     POINT raw = {0, 0};
     GetCursorPos(&raw);
     SPRITE_DATA* c = g_PauseCell;
-    c[0] = Cell((float)raw.x, (float)raw.y, 480, 480, 16, 24, 2);
-    c[1] = Cell(320, 240, 0, 240, 224, 160, 2);
-    c[2] = Cell(320, 230, 0, 440, 200, 32, 2);
-    c[3] = Cell(320, 180, 0, 160, 200, 32, 1);
-    c[4] = Cell(320, 190, 0, 320, 320, 32, 1);
-    c[5] = Cell(213, 240, 0, 480, 80, 32, 2);
+    c[0] = OverlayCell((float)raw.x, (float)raw.y, 480, 480, 16, 24, 2);
+    c[1] = OverlayCell(320, 240, 0, 240, 224, 160, 2);
+    c[2] = OverlayCell(320, 230, 0, 440, 200, 32, 2);
+    c[3] = OverlayCell(320, 180, 0, 160, 200, 32, 1);
+    c[4] = OverlayCell(320, 190, 0, 320, 320, 32, 1);
+    c[5] = OverlayCell(213, 240, 0, 480, 80, 32, 2);
     for (short row = 0; row < 3; ++row) {
         float y = OPTION_KNOB_Y[row];
-        c[6 + row] = Cell(320, y - 30, 260, (float)(32 * row), 200, 32, 1);
-        c[9 + row] = Cell(0, y, 460, 400, 4, 32, 2);
-        c[12 + row] = Cell(195, y, 424, 440, 24, 32, 2);
-        c[15 + row] = Cell(445, y, 424, 480, 24, 32, 2);
+        c[6 + row] = OverlayCell(320, y - 30, 260, (float)(32 * row), 200, 32, 1);
+        c[9 + row] = OverlayCell(0, y, 460, 400, 4, 32, 2);
+        c[12 + row] = OverlayCell(195, y, 424, 440, 24, 32, 2);
+        c[15 + row] = OverlayCell(445, y, 424, 480, 24, 32, 2);
     }
-    c[18] = Cell(320, 384, 200, 480, 200, 32, 2);
-    c[19] = Cell(320, 432, 0, 440, 200, 32, 2);
-    c[20] = Cell(320, 416, 0, 0, 240, 128, 3);
-    c[21] = Cell(320, 372, 240, 0, 240, 32, 3);
-    c[22] = Cell(320, 402, 240, 40, 240, 32, 3);
-    c[23] = Cell(320, 402, 240, 80, 240, 32, 3);
-    c[24] = Cell(320, 432, 240, 120, 240, 32, 3);
-    c[25] = Cell(320, 402, 240, 160, 240, 32, 3);
-    c[26] = Cell(320, 448, 240, 200, 240, 64, 3);
+    c[18] = OverlayCell(320, 384, 200, 480, 200, 32, 2);
+    c[19] = OverlayCell(320, 432, 0, 440, 200, 32, 2);
+    c[20] = OverlayCell(320, 416, 0, 0, 240, 128, 3);
+    c[21] = OverlayCell(320, 372, 240, 0, 240, 32, 3);
+    c[22] = OverlayCell(320, 402, 240, 40, 240, 32, 3);
+    c[23] = OverlayCell(320, 402, 240, 80, 240, 32, 3);
+    c[24] = OverlayCell(320, 432, 240, 120, 240, 32, 3);
+    c[25] = OverlayCell(320, 402, 240, 160, 240, 32, 3);
+    c[26] = OverlayCell(320, 448, 240, 200, 240, 64, 3);
     KnobsPlace();
     PauseKeyTriggerReset();
 }
@@ -271,8 +257,8 @@ void PauseDraw(short state, short overlayAlpha) {
     IDirect3DTexture9** tex = g_PauseTex;
     sprite->Begin(D3DXSPRITE_ALPHABLEND);
     OverlayVeilDraw(sprite, tex[0], overlayAlpha, 128, 128, 128);
-    auto cell = [&](short i) { SpriteDraw(sprite, tex, g_PauseCell, i, Centre(g_PauseCell[i])); };
-    auto item = [&](short i) { SpriteDraw(sprite, tex, g_PauseItem, i, Centre(g_PauseItem[i])); };
+    auto cell = [&](short i) { SpriteDraw(sprite, tex, g_PauseCell, i, OverlayCentre(g_PauseCell[i])); };
+    auto item = [&](short i) { SpriteDraw(sprite, tex, g_PauseItem, i, OverlayCentre(g_PauseItem[i])); };
     bool page = true;
     switch (state) {
     case GAME_STATE_PAUSE:

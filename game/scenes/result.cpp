@@ -35,20 +35,6 @@ constexpr int SOUND_NEW_SCORE = 3;
 constexpr short COUNT_PROMPT = 600;         // the reveal is done, the prompt shows
 constexpr short COUNT_RECORD_PROMPT = 800;  // the same after the new-record mark
 
-SPRITE_DATA Cell(float x, float y, float left, float top, float width, float height, short tex) {
-    SPRITE_DATA s = {};
-    s.pos = D3DXVECTOR3(x, y, 0.0f);
-    s.left = left;
-    s.top = top;
-    s.width = width;
-    s.height = height;
-    s.alpha = 255.0f;
-    s.texIndex = tex;
-    return s;
-}
-
-D3DXVECTOR3 Centre(const SPRITE_DATA& s) { return D3DXVECTOR3(s.width / 2, s.height / 2, 0.0f); }
-
 // The glyph strip holds the digits 0..9 and two separators.
 short Digit(long long value) { return (short)(value < 0 ? 0 : value > 9 ? 9 : value); }
 
@@ -100,15 +86,15 @@ void ResultInit() {
     g_ResultBlink = 0;
     g_ResultBlinkStep = 5;
     g_ResultNewRecord = false;
-    g_ResultCell[0] = Cell(0, 0, 480, 480, 16, 24, 2);
-    g_ResultCell[1] = Cell(320, 100, 0, 80, 160, 40, 3);
-    g_ResultCell[2] = Cell(540, 216, 0, 40, 24, 32, 3);
-    g_ResultCell[3] = Cell(590, 332, 0, 40, 24, 32, 3);
-    g_ResultCell[4] = Cell(160, 216, 0, 130, 96, 32, 3);
-    g_ResultCell[5] = Cell(590, 216, 0, 170, 40, 40, 3);
-    g_ResultCell[6] = Cell(160, 332, 0, 220, 200, 32, 3);
-    g_ResultCell[7] = Cell(320, 300, 0, 260, 240, 64, 3);
-    g_ResultCell[8] = Cell(320, 430, 0, 330, 400, 40, 3);
+    g_ResultCell[0] = OverlayCell(0, 0, 480, 480, 16, 24, 2);
+    g_ResultCell[1] = OverlayCell(320, 100, 0, 80, 160, 40, 3);
+    g_ResultCell[2] = OverlayCell(540, 216, 0, 40, 24, 32, 3);
+    g_ResultCell[3] = OverlayCell(590, 332, 0, 40, 24, 32, 3);
+    g_ResultCell[4] = OverlayCell(160, 216, 0, 130, 96, 32, 3);
+    g_ResultCell[5] = OverlayCell(590, 216, 0, 170, 40, 40, 3);
+    g_ResultCell[6] = OverlayCell(160, 332, 0, 220, 200, 32, 3);
+    g_ResultCell[7] = OverlayCell(320, 300, 0, 260, 240, 64, 3);
+    g_ResultCell[8] = OverlayCell(320, 430, 0, 330, 400, 40, 3);
 }
 
 void ResultRelease() {
@@ -179,7 +165,7 @@ void ResultDraw(short state, short overlayAlpha, unsigned int timeMs, short kill
     sprite->Begin(D3DXSPRITE_ALPHABLEND);
     OverlayVeilDraw(sprite, g_ResultTex[0], overlayAlpha, 255, 255, 255);
     if (state == GAME_STATE_RESULT) {
-        for (short c : {1, 4, 5, 6}) SpriteDraw(sprite, g_ResultTex, g_ResultCell, c, Centre(g_ResultCell[c]));
+        for (short c : {1, 4, 5, 6}) SpriteDraw(sprite, g_ResultTex, g_ResultCell, c, OverlayCentre(g_ResultCell[c]));
 
         // Two glyphs: a count of 100 or more shows as 99.
         int shownKills = kills < 0 ? 0 : kills > 99 ? 99 : kills;
@@ -193,7 +179,7 @@ void ResultDraw(short state, short overlayAlpha, unsigned int timeMs, short kill
                 glyph = Digit(k == 0 ? shownKills % 10 : shownKills / 10);
                 m = GlyphTransform(1.5f, (float)(-24 * k - 4), 0.0f);
             }
-            SpriteDrawCell(sprite, g_ResultTex, g_ResultCell, 2, Centre(g_ResultCell[2]), glyph, m);
+            SpriteDrawCell(sprite, g_ResultTex, g_ResultCell, 2, OverlayCentre(g_ResultCell[2]), glyph, m);
         }
 
         unsigned int hundredths = (timeMs / 10) % 100;
@@ -212,7 +198,7 @@ void ResultDraw(short state, short overlayAlpha, unsigned int timeMs, short kill
             } else {
                 m = k < 2 ? GlyphTransform(1.3f, (float)(-20 * k), 3.2f) : GlyphTransform(1.5f, (float)(-22 * k), 0.0f);
             }
-            SpriteDrawCell(sprite, g_ResultTex, g_ResultCell, 3, Centre(g_ResultCell[3]), glyph, m);
+            SpriteDrawCell(sprite, g_ResultTex, g_ResultCell, 3, OverlayCentre(g_ResultCell[3]), glyph, m);
         }
 
         if (g_ResultCount > COUNT_PROMPT) {
@@ -220,10 +206,10 @@ void ResultDraw(short state, short overlayAlpha, unsigned int timeMs, short kill
             D3DXMATRIX scale, turn;
             D3DXMatrixScaling(&scale, s, s, 1.0f);
             D3DXMatrixRotationZ(&turn, -0.2617994f);
-            SpriteDrawMatrix(sprite, g_ResultTex, g_ResultCell, 7, Centre(g_ResultCell[7]), scale * turn);
+            SpriteDrawMatrix(sprite, g_ResultTex, g_ResultCell, 7, OverlayCentre(g_ResultCell[7]), scale * turn);
         }
         if (g_ResultCount == COUNT_PROMPT || g_ResultCount == COUNT_RECORD_PROMPT)
-            SpriteDraw(sprite, g_ResultTex, g_ResultCell, 8, Centre(g_ResultCell[8]));
+            SpriteDraw(sprite, g_ResultTex, g_ResultCell, 8, OverlayCentre(g_ResultCell[8]));
         SpriteDraw(sprite, g_ResultTex, g_ResultCell, 0, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     }
     sprite->End();
