@@ -347,7 +347,7 @@ void AddCapsule(Mesh& m, float rad, float y0, float y1, int segments)
     AddLathe(m, r, y, segments, false, false);
 }
 
-void AddLimb(Mesh& m, Vec3 a, Vec3 b, float ra, float rb, int segments)
+void AddLimb(Mesh& m, Vec3 a, Vec3 b, float ra, float rb, int segments, int capRings)
 {
     Vec3 d = b - a;
     float len = std::sqrt(Dot(d, d));
@@ -371,7 +371,7 @@ void AddLimb(Mesh& m, Vec3 a, Vec3 b, float ra, float rb, int segments)
     f.m[3][1] = a.y;
     f.m[3][2] = a.z;
     std::vector<float> r, y;
-    int q = 3;
+    int q = capRings < 1 ? 1 : capRings;
     for (int i = 0; i <= q; i++) {
         float t = -kPi / 2 + (kPi / 2) * i / q;
         r.push_back(ra * std::cos(t));

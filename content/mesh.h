@@ -77,8 +77,8 @@ void AddCone(Mesh& m, float r0, float r1, float y0, float y1, int segments, bool
 void AddEllipsoid(Mesh& m, float rx, float ry, float rz, int slices, int stacks);
 // Capsule along Y from y0 to y1 (centres of the end caps).
 void AddCapsule(Mesh& m, float r, float y0, float y1, int segments);
-// Rod between two points as a tapered capsule-ish cylinder with round ends.
-void AddLimb(Mesh& m, Vec3 a, Vec3 b, float ra, float rb, int segments);
+// Rod between two points as a tapered capsule-ish cylinder with round ends of capRings rings.
+void AddLimb(Mesh& m, Vec3 a, Vec3 b, float ra, float rb, int segments, int capRings = 3);
 // Flat double-sided polygon in the XZ plane (outline as x,z pairs).
 void AddFlatShape(Mesh& m, const std::vector<float>& xz, float thickness);
 

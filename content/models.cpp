@@ -16,10 +16,10 @@ const float kPi = 3.14159265358979f;
 Vec3 Mirror(Vec3 p, bool left) { return left ? V3(-p.x, p.y, p.z) : p; }
 
 // A chain of rounded limbs through the points.
-void AddChain(Mesh& m, const std::vector<Vec3>& pts, const std::vector<float>& radii, int seg)
+void AddChain(Mesh& m, const std::vector<Vec3>& pts, const std::vector<float>& radii, int seg, int capRings = 3)
 {
     for (size_t i = 0; i + 1 < pts.size(); i++)
-        AddLimb(m, pts[i], pts[i + 1], radii[i], radii[i + 1], seg);
+        AddLimb(m, pts[i], pts[i + 1], radii[i], radii[i + 1], seg, capRings);
 }
 
 // A fist closed around a rod along local y of radius rg through the origin, palm on the
@@ -284,16 +284,18 @@ void AddLeg(Mesh& m, bool left, bool front)
                                                       V3(8.6f, -2.4f, -5.8f)};
     for (Vec3& p : pts)
         p = Mirror(p, left);
-    AddChain(m, pts, {0.75f, 0.55f, 0.32f, 0.18f}, 8);
+    AddChain(m, pts, {0.75f, 0.55f, 0.32f, 0.18f}, 6, 1);
     // Spines along the shin.
     for (int k = 1; k <= 3; k++) {
         Vec3 a = pts[1] + (pts[2] - pts[1]) * (k / 4.0f);
-        AddLimb(m, a, a + V3(0, -0.4f, left ? 0.35f : 0.35f) + Mirror(V3(0.5f, 0, 0), left), 0.1f, 0.03f, 4);
+        AddLimb(m, a, a + V3(0, -0.4f, left ? 0.35f : 0.35f) + Mirror(V3(0.5f, 0, 0), left), 0.1f, 0.03f, 3, 1);
     }
 }
 
 }  // namespace
 
+// Up to thirty vermin are drawn at once, each a small figure on screen: their parts are kept
+// coarse, as their triangles are most of a crowded frame's vertex work.
 bool WriteEnemyModels(const std::string& root)
 {
     bool ok = true;
@@ -312,37 +314,37 @@ bool WriteEnemyModels(const std::string& root)
             // Both lie along z (a quarter turn about x), so the shell's bands run across the body
             // as segments.
             m.xf = XRotX(90) * XTranslate(0, -1.45f, -3.0f);
-            AddEllipsoid(m, w, 9.3f, 1.75f, 24, 14);
+            AddEllipsoid(m, w, 9.3f, 1.75f, 16, 10);
             m.xf = XRotX(90) * XTranslate(0, -0.9f, 6.6f);
-            AddEllipsoid(m, w * 0.86f, 4.0f, 1.5f, 24, 10);
+            AddEllipsoid(m, w * 0.86f, 4.0f, 1.5f, 16, 7);
             m.mat = m.AddMaterial(limb);
             m.xf = XTranslate(0, -2.0f, 10.7f);
-            AddEllipsoid(m, 2.4f, 1.2f, 1.75f, 16, 8);
+            AddEllipsoid(m, 2.4f, 1.2f, 1.75f, 10, 6);
             m.mat = m.AddMaterial(k == 3 ? Glow(kd.eye.r / 255.0f, kd.eye.g / 255.0f, kd.eye.b / 255.0f)
                                          : Mat(kd.eye.r / 255.0f, kd.eye.g / 255.0f, kd.eye.b / 255.0f, "", 0.9f, 60));
             for (int s = -1; s <= 1; s += 2) {
                 m.xf = XTranslate(s * 1.7f, -1.7f, 11.3f);
-                AddEllipsoid(m, 0.7f, 0.6f, 0.6f, 10, 6);
+                AddEllipsoid(m, 0.7f, 0.6f, 0.6f, 6, 4);
             }
             m.mat = 1;
             m.xf = XIdentity();
             // Tail feelers.
-            AddLimb(m, V3(1.2f, -1.8f, -11.8f), V3(2.4f, -1.6f, -12.4f), 0.35f, 0.15f, 6);
-            AddLimb(m, V3(-1.2f, -1.8f, -11.8f), V3(-2.4f, -1.6f, -12.4f), 0.35f, 0.15f, 6);
+            AddLimb(m, V3(1.2f, -1.8f, -11.8f), V3(2.4f, -1.6f, -12.4f), 0.35f, 0.15f, 4, 1);
+            AddLimb(m, V3(-1.2f, -1.8f, -11.8f), V3(-2.4f, -1.6f, -12.4f), 0.35f, 0.15f, 4, 1);
             if (k == 1) {
                 // The egg case carried at the tail.
                 m.mat = m.AddMaterial(Mat(0.45f, 0.22f, 0.12f, "", 0.4f, 20));
                 m.xf = XTranslate(0, -2.0f, -11.0f);
-                AddEllipsoid(m, 2.2f, 1.1f, 1.4f, 12, 8);
+                AddEllipsoid(m, 2.2f, 1.1f, 1.4f, 8, 6);
             }
             if (kd.spikes) {
                 // Horns on the shield and ridge spikes down the back.
                 m.mat = m.AddMaterial(Mat(0.15f, 0.05f, 0.04f, "", 0.8f, 40));
                 m.xf = XIdentity();
-                AddLimb(m, V3(2.5f, 0.2f, 8.5f), V3(4.2f, 0.75f, 12.2f), 0.6f, 0.08f, 8);
-                AddLimb(m, V3(-2.5f, 0.2f, 8.5f), V3(-4.2f, 0.75f, 12.2f), 0.6f, 0.08f, 8);
+                AddLimb(m, V3(2.5f, 0.2f, 8.5f), V3(4.2f, 0.75f, 12.2f), 0.6f, 0.08f, 6, 1);
+                AddLimb(m, V3(-2.5f, 0.2f, 8.5f), V3(-4.2f, 0.75f, 12.2f), 0.6f, 0.08f, 6, 1);
                 for (int i = 0; i < 4; i++)
-                    AddLimb(m, V3(0, 0.1f, 2.0f - i * 3.5f), V3(0, 0.78f, 1.0f - i * 3.5f), 0.5f, 0.05f, 6);
+                    AddLimb(m, V3(0, 0.1f, 2.0f - i * 3.5f), V3(0, 0.78f, 1.0f - i * 3.5f), 0.5f, 0.05f, 4, 1);
             }
             ok &= SaveMesh(root, d + "GokiBody.x", m);
         }
@@ -354,7 +356,7 @@ bool WriteEnemyModels(const std::string& root)
                                      V3(9.5f, 0.6f, 24)};
             for (Vec3& p : pts)
                 p = Mirror(p, left);
-            AddChain(m, pts, {0.32f, 0.26f, 0.2f, 0.14f, 0.08f}, 6);
+            AddChain(m, pts, {0.32f, 0.26f, 0.2f, 0.14f, 0.08f}, 6, 1);
             ok &= SaveMesh(root, d + (left ? "GokiFeelerL.x" : "GokiFeelerR.x"), m);
         }
         const char* legNames[4] = {"GokiFrontLegR.x", "GokiFrontLegL.x", "GokiBackLegR.x", "GokiBackLegL.x"};
