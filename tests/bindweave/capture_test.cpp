@@ -62,23 +62,18 @@ TEST_F(ToolTest, EachKeyBindsItsGameNameOrIsSwallowed) {
             // A swallowed key leaves the capture open; a click elsewhere ends it.
             if (!k.name) ClickBackground();
         });
-        Step([] { Click(IDOK); });
-        RunTool();
-        NameList expected = UnusualNames();
+        SaveAndExpect(kFile, With(UnusualNames(), 15, k.name ? k.name : "左クリック"));
         if (k.name) {
             EXPECT_EQ(box, k.name);
             EXPECT_EQ(flag, 0);
             EXPECT_TRUE(saveEnabled);
             EXPECT_EQ(focus, IDOK);
-            expected[15] = k.name;
         } else {
             EXPECT_EQ(box, "");
             EXPECT_EQ(flag, 1);
             EXPECT_FALSE(saveEnabled);
             EXPECT_EQ(focus, IDC_INFO);
-            expected[15] = "左クリック";
         }
-        EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
     }
 }
 
@@ -159,11 +154,7 @@ TEST_F(ToolTest, RightAndMiddleButtonsBindAndTheNextClickCaptures) {
             EXPECT_EQ(BoxText(IDC_GAS), "");
             Key('Q', 0x10);
         });
-        Step([] { Click(IDOK); });
-        RunTool();
-        NameList expected = UnusualNames();
-        expected[6] = "Q";
-        EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+        SaveAndExpect(kFile, With(UnusualNames(), 6, "Q"));
     }
 }
 
@@ -205,11 +196,7 @@ TEST_F(ToolTest, LeftButtonBoundOnTheBoxItself) {
         EXPECT_EQ(BoxText(IDC_CANDLE), "");
         Key('Q', 0x10);
     });
-    Step([] { Click(IDOK); });
-    RunTool();
-    NameList expected = UnusualNames();
-    expected[7] = "Q";
-    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+    SaveAndExpect(kFile, With(UnusualNames(), 7, "Q"));
 }
 
 // Binding it by clicking elsewhere: the box's next click is swallowed and
@@ -232,11 +219,7 @@ TEST_F(ToolTest, LeftButtonBoundElsewhere) {
         EXPECT_EQ(Dlg()->m_nFlg, 1);
         Key('Q', 0x10);
     });
-    Step([] { Click(IDOK); });
-    RunTool();
-    NameList expected = UnusualNames();
-    expected[7] = "Q";
-    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+    SaveAndExpect(kFile, With(UnusualNames(), 7, "Q"));
 }
 
 // A click on another box binds the left button and starts that box's capture.
@@ -252,12 +235,7 @@ TEST_F(ToolTest, ClickOnAnotherBoxBindsAndCapturesThere) {
         EXPECT_EQ(BoxText(IDC_ACTION), "");
         Key('Q', 0x10);
     });
-    Step([] { Click(IDOK); });
-    RunTool();
-    NameList expected = UnusualNames();
-    expected[7] = "左クリック";
-    expected[10] = "Q";
-    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+    SaveAndExpect(kFile, With(With(UnusualNames(), 7, "左クリック"), 10, "Q"));
 }
 
 TEST_F(ToolTest, FocusLossWhileCapturingRestoresAndReactivationCapturesAgain) {
@@ -280,11 +258,7 @@ TEST_F(ToolTest, FocusLossWhileCapturingRestoresAndReactivationCapturesAgain) {
         EXPECT_EQ(BoxText(IDC_CROUCH), "");
         Key('Q', 0x10);
     });
-    Step([] { Click(IDOK); });
-    RunTool();
-    NameList expected = UnusualNames();
-    expected[9] = "Q";
-    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+    SaveAndExpect(kFile, With(UnusualNames(), 9, "Q"));
 }
 
 // Holding Space after binding it must not press the focused save button.
@@ -355,11 +329,7 @@ TEST_F(ToolTest, DoubleClickOnABoxStartsOneCaptureAndBindsNothing) {
             << "one capture started, no left-button binding";
         Key('Q', 0x10);
     });
-    Step([] { Click(IDOK); });
-    RunTool();
-    NameList expected = UnusualNames();
-    expected[6] = "Q";
-    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+    SaveAndExpect(kFile, With(UnusualNames(), 6, "Q"));
 }
 
 // The button Enter presses is drawn as the default one: 保存 from the start,
@@ -403,11 +373,7 @@ TEST_F(ToolTest, AfterAKeyBindingTheNextClickOnTheBoxCaptures) {
         EXPECT_EQ(BoxText(IDC_GAS), "");
         Key('Z', 0x2C);
     });
-    Step([] { Click(IDOK); });
-    RunTool();
-    NameList expected = UnusualNames();
-    expected[6] = "Z";
-    EXPECT_EQ(ReadFile(kFile), FileBytes(expected));
+    SaveAndExpect(kFile, With(UnusualNames(), 6, "Z"));
 }
 
 // With all three mouse buttons already bound elsewhere, each is refused

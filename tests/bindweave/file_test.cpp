@@ -33,12 +33,7 @@ std::string DefaultFileLiteral() {
 }
 
 TEST_F(ToolTest, WithoutFileShowsOneBoxWritesDefaultsAndShowsThem) {
-    std::vector<std::string> shown;
-    Step([&] {
-        for (int id : kRecordIds) shown.push_back(BoxText(id));
-        Key(VK_ESCAPE, 0x01);
-    });
-    RunTool();
+    NameList shown = RunToolReadingTheBoxes();
 
     ASSERT_EQ(pfmfc::MessageBoxLog().size(), 1u);
     const pfmfc::MessageBoxRecord& box = pfmfc::MessageBoxLog()[0];
@@ -178,12 +173,7 @@ TEST_F(ToolTest, BadOrTruncatedFileCountsAsUnreadable) {
         SCOPED_TRACE(b.what);
         WriteFile(kFile, b.bytes);
         pfmfc::ScriptReset();
-        std::vector<std::string> shown;
-        Step([&] {
-            for (int id : kRecordIds) shown.push_back(BoxText(id));
-            Key(VK_ESCAPE, 0x01);
-        });
-        RunTool();
+        NameList shown = RunToolReadingTheBoxes();
         ASSERT_EQ(pfmfc::MessageBoxLog().size(), 1u);
         EXPECT_EQ(pfmfc::MessageBoxLog()[0].text, kReadError);
         EXPECT_EQ(shown, DefaultNames());

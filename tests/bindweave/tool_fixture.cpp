@@ -22,6 +22,11 @@ NameList UnusualNames() {
     return names;
 }
 
+NameList With(NameList names, int index, const char* name) {
+    names[index] = name;
+    return names;
+}
+
 std::string FileBytes(const NameList& names) {
     std::string out;
     for (const std::string& n : names) {
@@ -84,6 +89,22 @@ void ToolTest::RunTool() {
     theApp.InitInstance();
     EXPECT_EQ(m_ran, m_queued) << "the dialog ended before every step ran";
     m_ran = m_queued = 0;
+}
+
+void ToolTest::SaveAndExpect(const char* path, const NameList& expected) {
+    Step([] { Click(IDOK); });
+    RunTool();
+    EXPECT_EQ(ReadFile(path), FileBytes(expected));
+}
+
+NameList ToolTest::RunToolReadingTheBoxes() {
+    NameList shown;
+    Step([&] {
+        for (int id : kRecordIds) shown.push_back(BoxText(id));
+        Key(VK_ESCAPE, 0x01);
+    });
+    RunTool();
+    return shown;
 }
 
 std::string ToolTest::BoxText(int id) {

@@ -22,6 +22,8 @@ void WriteFile(const char* path, const std::string& bytes);
 bool FileExists(const char* path);
 // Names nobody presses, so any key binds without a duplicate.
 NameList UnusualNames();
+// `names` with record `index` bound to `name` instead.
+NameList With(NameList names, int index, const char* name);
 
 // Box ids in file record order.
 extern const int kRecordIds[16];
@@ -38,6 +40,11 @@ protected:
     void Unreached(const char* why);
     // Runs the application's start-up (dialog, then the save on OK).
     void RunTool();
+    // The usual end of a script: a last step presses 保存, the tool runs,
+    // and `path` must then hold `expected`.
+    void SaveAndExpect(const char* path, const NameList& expected);
+    // Runs the tool, reads every box at its first idle turn, leaves by Esc.
+    NameList RunToolReadingTheBoxes();
 
     static CBindweaveDlg* Dlg() { return static_cast<CBindweaveDlg*>(AfxGetMainWnd()); }
     static std::string BoxText(int id);
