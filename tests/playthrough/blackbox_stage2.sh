@@ -12,14 +12,6 @@ set -u
 GAME=$1
 PEEK=$2
 WORK=$3
-CAPTION="Skitterbane [Ver 1.02a]"
-CONFIRM="確認"
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display: run under xvfb-run"
-    exit 77
-fi
-
 . "$(dirname "$0")/../support/blackbox_common.sh"
 
 # Where the globals the run reads live in the program file.
@@ -56,12 +48,6 @@ hold() {  # wanted keys
     KEYS="$*"
 }
 
-click_at() {
-    xdotool mousemove --window "$WIN" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-    sleep 0.4
-}
 # Clicks the point until the condition (a shell test of the state) holds.
 click_until() {  # x y seconds condition
     t0=$(date +%s)
@@ -133,9 +119,7 @@ walk_to() {  # name seconds x z tolerance [condition]
     echo "$1: at $S_X $S_Y $S_Z after $(($(date +%s) - t0)) s"
 }
 
-BOX=$(wait_window "$CONFIRM") || fail "the full-screen question did not appear"
-answer_full_screen_no "$BOX"
-WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
+open_window
 dismiss_notices
 
 click_until 320 240 120 '[ "$S_SCENE" = 4 ]'  # the splash, till the title
@@ -184,8 +168,5 @@ click_until 320 240 120 '[ "$S_GAME" = -2 ] || [ "$S_SCENE" != 7 ]'
 wait_until 120 '[ "$S_SCENE" = 4 ] && [ "$S_FADE" = 0 ]'
 [ "$(od -An -tu4 Data/Clear.dat | tr -d ' ')" = 2 ] || fail "the clear flag is $(od -An -tu4 Data/Clear.dat)"
 [ "$(wc -c <Data/Score.dat)" -gt 0 ] || fail "no score file"
-press_in "$WIN" Delete
-QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
-press_in "$QUIT" Return
-wait_exit
+quit_game
 echo "ok: stage 2 cleared through the real program"

@@ -7,14 +7,6 @@ MODE=$1
 GAME=$2
 CLOSER=$3
 WORK=$4
-CAPTION="Skitterbane [Ver 1.02a]"
-CONFIRM="確認"
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display: run under xvfb-run"
-    exit 77
-fi
-
 . "$(dirname "$0")/../support/blackbox_common.sh"
 start_game
 
@@ -37,24 +29,21 @@ windowed_close | delete_yes | delete_no)
         [ "$(geometry "$WIN" "Absolute upper-left Y")" = 173 ] || fail "client y $(geometry "$WIN" "Absolute upper-left Y")"
     fi
     wait_picture "$WIN" shot.png
-    if [ "$MODE" = windowed_close ]; then
-        "$CLOSER" "$WIN" || fail "could not ask the window to close"
-    elif [ "$MODE" = delete_no ]; then
-        press_in "$WIN" Delete
-        QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
-        press_in "$QUIT" Escape  # No, as there is no Cancel
-        sleep 1
-        kill -0 $PID 2>/dev/null || fail "the game ended on No"
-        [ -n "$(find_window "$CONFIRM")" ] && fail "the quit question stayed open"
-        [ -n "$(find_window "$CAPTION")" ] || fail "the game window went away"
-        "$CLOSER" "$WIN" || fail "could not ask the window to close"
+    if [ "$MODE" = delete_yes ]; then
+        quit_game
     else
-        press_in "$WIN" Delete
-        # The same caption as the first box, which is gone by now.
-        QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
-        press_in "$QUIT" Return
+        if [ "$MODE" = delete_no ]; then
+            press_in "$WIN" Delete
+            QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
+            press_in "$QUIT" Escape  # No, as there is no Cancel
+            sleep 1
+            kill -0 $PID 2>/dev/null || fail "the game ended on No"
+            [ -n "$(find_window "$CONFIRM")" ] && fail "the quit question stayed open"
+            [ -n "$(find_window "$CAPTION")" ] || fail "the game window went away"
+        fi
+        "$CLOSER" "$WIN" || fail "could not ask the window to close"
+        wait_exit
     fi
-    wait_exit
     ;;
 full_screen)
     press_in "$BOX" Return  # the first button: Yes
@@ -65,10 +54,7 @@ full_screen)
     [ "$(geometry "$WIN" "Width")x$(geometry "$WIN" "Height")" = "$screen" ] ||
         fail "window $(geometry "$WIN" "Width")x$(geometry "$WIN" "Height") on a $screen screen"
     wait_picture "$WIN" shot.png
-    press_in "$WIN" Delete
-    QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
-    press_in "$QUIT" Return
-    wait_exit
+    quit_game
     ;;
 *)
     fail "unknown mode $MODE"

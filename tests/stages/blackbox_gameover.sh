@@ -8,13 +8,6 @@ set -u
 GAME=$1
 SWARM=$2
 WORK=$3
-CAPTION="Skitterbane [Ver 1.02a]"
-CONFIRM="確認"
-
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display: run under xvfb-run"
-    exit 77
-fi
 . "$(dirname "$0")/../support/blackbox_common.sh"
 
 EXTRA="$WORK.data"
@@ -24,17 +17,8 @@ mkdir -p "$EXTRA" || exit 1
 "$SWARM" "$EXTRA/Enemy01.dat" -234 -244 || fail "no enemy file"
 start_game "$EXTRA"
 
-BOX=$(wait_window "$CONFIRM") || fail "the full-screen question did not appear"
-answer_full_screen_no "$BOX"
-WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
+open_window
 dismiss_notices
-
-click_at() {  # x y button, in the 640 x 480 client
-    xdotool mousemove --window "$WIN" "$1" "$2"
-    sleep 0.4
-    xdotool click "$3"
-    sleep 0.4
-}
 
 # Mean red, green and blue of the window, in thousandths.
 colour() {
@@ -42,7 +26,7 @@ colour() {
     convert shot.png -format "%[fx:int(mean.r*1000)] %[fx:int(mean.g*1000)] %[fx:int(mean.b*1000)]" info:
 }
 
-# The title picture is a warm brown.
+# The title picture is a warm brown (this run's test for wait_title).
 shows_title() {
     set -- $(colour)
     [ $(($1 - $3)) -gt 120 ] && [ $(($1 - $2)) -lt 150 ]
@@ -87,26 +71,10 @@ wait_red() {  # seconds
 
 not() { ! "$@"; }
 
-i=0
-until shows_title; do
-    [ $i -ge 60 ] && fail "the title did not appear"
-    kill -0 $PID 2>/dev/null || fail "the game ended before the title"
-    sleep 0.5
-    i=$((i + 1))
-done
-sleep 2  # the veil lifts
-# Past the logo and the prompt, to the mission page, mission 1, start.
-click_at 320 240 1
-click_at 320 240 1
-click_at 320 288 1
-click_at 48 10 1
-click_at 440 192 1
-i=0
-while shows_title; do
-    [ $i -ge 20 ] && fail "still on the title after start"
-    sleep 0.5
-    i=$((i + 1))
-done
+wait_title shot.png
+title_to_menu
+title_start_mission_1
+wait_title_gone shot.png
 
 wait_red 200 || fail "no game over: $(colour)"
 cp shot.png gameover1.png
@@ -129,8 +97,5 @@ cp shot.png retry.png
 wait_red 200 || fail "no game over in the second game: $(colour)"
 cp shot.png gameover2.png
 
-press_in "$WIN" Delete
-QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
-press_in "$QUIT" Return
-wait_exit
+quit_game
 echo "ok: game over, retry, game over"

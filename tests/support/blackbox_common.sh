@@ -1,7 +1,17 @@
 # Helpers of the black-box runs: the real program started in a folder with
 # its content, found and driven on the X display with xdotool.
-# The caller sets GAME (the program), WORK (a folder to run it in), CAPTION
-# and CONFIRM before sourcing this file.
+# The caller sets GAME (the program), WORK (a folder to run it in) and, if
+# the content is not next to the program, RUN (the folder that holds it)
+# before sourcing this file. Without an X display the run is skipped.
+
+# The game window's caption, and that of its questions and notices.
+CAPTION="Skitterbane [Ver 1.02a]"
+CONFIRM="確認"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display: run under xvfb-run"
+    exit 77
+fi
 
 fail() {
     echo "FAIL: $*"
@@ -92,18 +102,23 @@ press_in() {  # window-id key
 }
 
 # Starts the game in a fresh WORK folder that sees the generated content and
-# holds its own Data/ with the stage files; the files of the folder given as
-# the first argument, if any, are copied over them. Sets PID.
+# holds its own Data/ with the stage files (only those DATA_FILES names, if
+# set); the files of the folder given as the first argument, if any, are
+# copied over them. Sets PID.
 start_game() {
     rm -rf "$WORK"
     mkdir -p "$WORK/Data" || exit 1
     # The game runs from a folder holding its content, as a user's does: the
     # generated tree next to the program (build/run), with a fresh Data/.
-    RUN_DIR=$(dirname "$GAME")/../run
+    RUN_DIR=${RUN:-$(dirname "$GAME")/../run}
     for d in Model Tex Se Bgm Icon; do
         [ -d "$RUN_DIR/$d" ] && ln -s "$(cd "$RUN_DIR/$d" && pwd)" "$WORK/$d"
     done
-    cp "$RUN_DIR"/Data/*.dat "$WORK/Data/" 2>/dev/null
+    if [ -n "${DATA_FILES:-}" ]; then
+        for f in $DATA_FILES; do cp "$RUN_DIR/Data/$f" "$WORK/Data/" || exit 1; done
+    else
+        cp "$RUN_DIR"/Data/*.dat "$WORK/Data/" 2>/dev/null
+    fi
     if [ -n "${1:-}" ]; then cp "$1"/* "$WORK/Data/" || exit 1; fi
     cd "$WORK" || exit 1
     "$GAME" >game.log 2>&1 &
@@ -125,4 +140,76 @@ wait_picture() {  # window-id file
         i=$((i + 1))
     done
     fail "the window stays blank (mean $mean)"
+}
+
+# Answers the full-screen question No and waits for the game window. Sets WIN.
+open_window() {
+    BOX=$(wait_window "$CONFIRM") || fail "the full-screen question did not appear"
+    answer_full_screen_no "$BOX"
+    WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
+}
+
+# Delete and Yes on the quit question; the game must then end cleanly.
+quit_game() {
+    press_in "$WIN" Delete
+    # The same caption as the first box, which is gone by now.
+    QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
+    press_in "$QUIT" Return
+    wait_exit
+}
+
+# A click at a point of the 640 x 480 client area, after a pause over it so
+# that the hover is seen first.
+click_at() {  # x y [button]
+    xdotool mousemove --window "$WIN" "$1" "$2"
+    sleep 0.4
+    xdotool click "${3:-1}"
+    sleep 0.4
+}
+
+# How much redder than blue a picture is on the whole.
+warm() {  # file
+    convert "$1" -format "%[fx:mean.r - mean.b]" info: 2>/dev/null
+}
+
+# The title picture is a warm brown; the loading screens are black or grey.
+# A run may define its own test of the window.
+shows_title() {  # file
+    import -window "$WIN" "$1" 2>/dev/null || return 1
+    awk -v w="$(warm "$1")" 'BEGIN { exit !(w > 0.12) }'
+}
+
+# Waits up to 30 s for the title, then for its veil to lift.
+wait_title() {  # file
+    i=0
+    until shows_title "$1"; do
+        [ $i -ge 60 ] && fail "the title did not appear"
+        kill -0 $PID 2>/dev/null || fail "the game ended before the title"
+        sleep 0.5
+        i=$((i + 1))
+    done
+    sleep 2
+}
+
+# From the title's logo past its prompt, to the main menu.
+title_to_menu() {
+    click_at 320 240  # the logo
+    click_at 320 240  # the prompt
+}
+
+# From the main menu: the mission page, mission 1's tab, start.
+title_start_mission_1() {
+    click_at 320 288  # mission
+    click_at 48 10    # the mission 1 tab
+    click_at 440 192  # start
+}
+
+# Waits up to 10 s for the title to give way after start.
+wait_title_gone() {  # file
+    i=0
+    while shows_title "$1"; do
+        [ $i -ge 20 ] && fail "still on the title after start"
+        sleep 0.5
+        i=$((i + 1))
+    done
 }
