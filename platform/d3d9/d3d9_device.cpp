@@ -148,6 +148,51 @@ UINT FvfStride(DWORD fvf) {
     return size;
 }
 
+// The attributes of a vertex format in the bound array buffer, set on the
+// bound vertex array: position 0, normal 1, diffuse 2, first texture
+// coordinates 3. Point size and specular take their room but are not read.
+void VertexLayout(DWORD fvf, UINT stride) {
+    size_t offset = 12;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    if (fvf & D3DFVF_NORMAL) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
+        offset += 12;
+    }
+    if (fvf & D3DFVF_PSIZE) offset += 4;
+    if (fvf & D3DFVF_DIFFUSE) {
+        // D3DCOLOR in memory is B, G, R, A.
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)offset);
+        offset += 4;
+    }
+    if (fvf & D3DFVF_SPECULAR) offset += 4;
+    if ((fvf & D3DFVF_TEXCOUNT_MASK) != 0) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
+    }
+}
+
+// Texture stage and sampler states: a table of `types` values per stage.
+template <int types>
+HRESULT ReadStageState(const DWORD (&table)[kStages][types], DWORD stage, DWORD type, DWORD* value) {
+    if (!value || stage >= kStages || type >= (DWORD)types) return D3DERR_INVALIDCALL;
+    *value = table[stage][type];
+    return D3D_OK;
+}
+
+// Stores a stage state; *changed says whether it differs from the old one.
+template <int types>
+HRESULT StoreStageState(DWORD (&table)[kStages][types], DWORD stage, DWORD type, DWORD value, bool* changed) {
+    *changed = false;
+    if (stage >= kStages || type >= (DWORD)types) return D3DERR_INVALIDCALL;
+    if (table[stage][type] == value) return D3D_OK;
+    table[stage][type] = value;
+    *changed = true;
+    return D3D_OK;
+}
+
 // A stage with no texture that reads one passes its input on unchanged
 // (the diffuse colour at stage 0), as Direct3D does.
 void StageWithoutTexture(DWORD* op, DWORD* arg1, DWORD* arg2) {
@@ -802,31 +847,25 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 }
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-    if (!value || stage >= kStages || (unsigned)type >= kStageStates) return D3DERR_INVALIDCALL;
-    *value = tss_[stage][type];
-    return D3D_OK;
+    return ReadStageState(tss_, stage, (DWORD)type, value);
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    if (stage >= kStages || (unsigned)type >= kStageStates) return D3DERR_INVALIDCALL;
-    if (tss_[stage][type] == value) return D3D_OK;
-    tss_[stage][type] = value;
-    if (stage == 0) dirty_ |= kDirtyKey;
-    return D3D_OK;
+    bool changed;
+    HRESULT hr = StoreStageState(tss_, stage, (DWORD)type, value, &changed);
+    if (changed && stage == 0) dirty_ |= kDirtyKey;
+    return hr;
 }
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
-    if (!value || sampler >= kStages || (unsigned)type >= kSamplerStates) return D3DERR_INVALIDCALL;
-    *value = samp_[sampler][type];
-    return D3D_OK;
+    return ReadStageState(samp_, sampler, (DWORD)type, value);
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-    if (sampler >= kStages || (unsigned)type >= kSamplerStates) return D3DERR_INVALIDCALL;
-    if (samp_[sampler][type] == value) return D3D_OK;
-    samp_[sampler][type] = value;
-    if (sampler == 0) dirty_ |= kDirtySampler;
-    return D3D_OK;
+    bool changed;
+    HRESULT hr = StoreStageState(samp_, sampler, (DWORD)type, value, &changed);
+    if (changed && sampler == 0) dirty_ |= kDirtySampler;
+    return hr;
 }
 
 HRESULT Device::SetFVF(DWORD fvf) {
@@ -1250,26 +1289,7 @@ GLuint Device::StreamVertexArray(DWORD fvf, UINT stride) {
     BindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
-    size_t offset = 12;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    if (fvf & D3DFVF_NORMAL) {
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
-        offset += 12;
-    }
-    if (fvf & D3DFVF_PSIZE) offset += 4;
-    if (fvf & D3DFVF_DIFFUSE) {
-        // D3DCOLOR in memory is B, G, R, A.
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)offset);
-        offset += 4;
-    }
-    if (fvf & D3DFVF_SPECULAR) offset += 4;
-    if ((fvf & D3DFVF_TEXCOUNT_MASK) != 0) {
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
-    }
+    VertexLayout(fvf, stride);
     streamLayouts_.push_back(StreamLayout{fvf, stride, vao});
     return vao;
 }
@@ -1301,11 +1321,21 @@ GLintptr Device::Stream(GLuint buffer, GLsizeiptr* capacity, GLsizeiptr* used, c
     return at;
 }
 
+bool Device::UserDrawValid(UINT primitiveCount, const void* vertexData, UINT vertexStride) const {
+    return context_ && vertexData && primitiveCount != 0 && (fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZ &&
+           vertexStride >= FvfStride(fvf_);
+}
+
+GLint Device::StreamVertices(const void* vertexData, UINT vertexCount, UINT vertexStride) {
+    BindVertexArray(StreamVertexArray(fvf_, vertexStride));
+    GLintptr at = Stream(streamVbo_, &streamCapacity_, &streamUsed_, vertexData,
+                         (GLsizeiptr)vertexCount * vertexStride, vertexStride);
+    return (GLint)(at / vertexStride);
+}
+
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                 UINT vertexStride) {
-    if (!context_ || !vertexData || primitiveCount == 0) return D3DERR_INVALIDCALL;
-    if ((fvf_ & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) return D3DERR_INVALIDCALL;
-    if (vertexStride < FvfStride(fvf_)) return D3DERR_INVALIDCALL;
+    if (!UserDrawValid(primitiveCount, vertexData, vertexStride)) return D3DERR_INVALIDCALL;
     UINT count = VertexCount(type, primitiveCount);
     if (count == 0) return D3DERR_INVALIDCALL;
     if (g_drawHook) {
@@ -1319,19 +1349,15 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         g_drawHook(this, call);
     }
     if (!ApplyState()) return D3DERR_INVALIDCALL;
-    BindVertexArray(StreamVertexArray(fvf_, vertexStride));
-    GLintptr at = Stream(streamVbo_, &streamCapacity_, &streamUsed_, vertexData, (GLsizeiptr)count * vertexStride,
-                         vertexStride);
-    glDrawArrays(PrimitiveMode(type), (GLint)(at / vertexStride), count);
+    GLint first = StreamVertices(vertexData, count, vertexStride);
+    glDrawArrays(PrimitiveMode(type), first, count);
     return D3D_OK;
 }
 
 HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
                                        UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
                                        const void* vertexData, UINT vertexStride) {
-    if (!context_ || !vertexData || !indexData || primitiveCount == 0) return D3DERR_INVALIDCALL;
-    if ((fvf_ & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) return D3DERR_INVALIDCALL;
-    if (vertexStride < FvfStride(fvf_)) return D3DERR_INVALIDCALL;
+    if (!UserDrawValid(primitiveCount, vertexData, vertexStride) || !indexData) return D3DERR_INVALIDCALL;
     if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
     UINT count = VertexCount(type, primitiveCount);
     if (count == 0) return D3DERR_INVALIDCALL;
@@ -1355,12 +1381,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         g_drawHook(this, call);
     }
     if (!ApplyState()) return D3DERR_INVALIDCALL;
-    BindVertexArray(StreamVertexArray(fvf_, vertexStride));
-    GLintptr at = Stream(streamVbo_, &streamCapacity_, &streamUsed_, vertexData,
-                         (GLsizeiptr)(minVertexIndex + numVertices) * vertexStride, vertexStride);
+    GLint base = StreamVertices(vertexData, minVertexIndex + numVertices, vertexStride);
     GLintptr indices = Stream(streamIbo_, &indexCapacity_, &indexUsed_, indexData, (GLsizeiptr)count * indexSize, 4);
     glDrawElementsBaseVertex(PrimitiveMode(type), count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                             (const void*)indices, (GLint)(at / vertexStride));
+                             (const void*)indices, base);
     return D3D_OK;
 }
 
@@ -1427,23 +1451,7 @@ bool MeshBuffersCreate(IDirect3DDevice9* device, DWORD fvf, const void* vertices
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)vertexBytes, vertices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indexCount * 4), indices, GL_STATIC_DRAW);
-    size_t offset = 12;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    if (fvf & D3DFVF_NORMAL) {
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
-        offset += 12;
-    }
-    if (fvf & D3DFVF_DIFFUSE) {
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)offset);
-        offset += 4;
-    }
-    if (fvf & D3DFVF_TEXCOUNT_MASK) {
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
-    }
+    VertexLayout(fvf, stride);
     glBindVertexArray(0);
     d->InvalidateVertexArray();
     return glGetError() == GL_NO_ERROR;

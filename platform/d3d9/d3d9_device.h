@@ -192,6 +192,12 @@ private:
     void BindTexture(GLuint name);
     void BindVertexArray(GLuint vao);
     GLuint StreamVertexArray(DWORD fvf, UINT stride);
+    // What both user-pointer draws need: a context, primitives, vertices of
+    // an untransformed format and a stride that holds that format.
+    bool UserDrawValid(UINT primitiveCount, const void* vertexData, UINT vertexStride) const;
+    // Copies the caller's vertices into the stream buffer under their
+    // layout; the index of the first one there.
+    GLint StreamVertices(const void* vertexData, UINT vertexCount, UINT vertexStride);
     // Copies data into a stream buffer at a multiple of align; the offset.
     GLintptr Stream(GLuint buffer, GLsizeiptr* capacity, GLsizeiptr* used, const void* data, GLsizeiptr bytes,
                     GLsizeiptr align);
