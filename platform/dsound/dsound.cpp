@@ -117,6 +117,32 @@ struct SampleData {
     }
 };
 
+// GetFormat of either buffer: the size needed, and the format when it fits.
+HRESULT CopyFormat(const WAVEFORMATEX& f, LPWAVEFORMATEX out, DWORD size, LPDWORD written) {
+    if (!out && !written) return DSERR_INVALIDPARAM;
+    if (written) *written = sizeof(WAVEFORMATEX);
+    if (out) {
+        if (size < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
+        *out = f;
+    }
+    return DS_OK;
+}
+
+// A buffer's volume, pan and frequency exist only when it was made with
+// their control flag.
+template <class T>
+HRESULT ReadControl(DWORD flags, DWORD control, T value, T* out) {
+    if (!out) return DSERR_INVALIDPARAM;
+    if (!(flags & control)) return DSERR_CONTROLUNAVAIL;
+    *out = value;
+    return DS_OK;
+}
+HRESULT CheckControl(DWORD flags, DWORD control, LONG value, LONG lowest, LONG highest) {
+    if (!(flags & control)) return DSERR_CONTROLUNAVAIL;
+    if (value < lowest || value > highest) return DSERR_INVALIDPARAM;
+    return DS_OK;
+}
+
 // Both interfaces of a buffer share one reference count, as the 3D interface
 // keeps its buffer alive.
 class Buffer3D final : public IDirectSound3DBuffer {
@@ -224,23 +250,11 @@ public:
     HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override {
         return CopyFormat(data_->format, format, sizeAllocated, sizeWritten);
     }
-    HRESULT GetVolume(LPLONG volume) override {
-        if (!volume) return DSERR_INVALIDPARAM;
-        if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
-        *volume = volume_;
-        return DS_OK;
-    }
-    HRESULT GetPan(LPLONG pan) override {
-        if (!pan) return DSERR_INVALIDPARAM;
-        if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
-        *pan = pan_;
-        return DS_OK;
-    }
+    HRESULT GetVolume(LPLONG volume) override { return ReadControl(flags_, DSBCAPS_CTRLVOLUME, volume_, volume); }
+    HRESULT GetPan(LPLONG pan) override { return ReadControl(flags_, DSBCAPS_CTRLPAN, pan_, pan); }
     HRESULT GetFrequency(LPDWORD frequency) override {
-        if (!frequency) return DSERR_INVALIDPARAM;
-        if (!(flags_ & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
-        *frequency = frequency_ ? frequency_ : data_->format.nSamplesPerSec;
-        return DS_OK;
+        DWORD current = frequency_ ? frequency_ : data_->format.nSamplesPerSec;
+        return ReadControl(flags_, DSBCAPS_CTRLFREQUENCY, current, frequency);
     }
     HRESULT GetStatus(LPDWORD status) override {
         if (!status) return DSERR_INVALIDPARAM;
@@ -293,15 +307,15 @@ public:
     }
     HRESULT SetFormat(LPCWAVEFORMATEX) override { return DSERR_INVALIDCALL; }
     HRESULT SetVolume(LONG volume) override {
-        if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
-        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
+        HRESULT hr = CheckControl(flags_, DSBCAPS_CTRLVOLUME, volume, DSBVOLUME_MIN, DSBVOLUME_MAX);
+        if (hr != DS_OK) return hr;
         volume_ = volume;
         ApplyGain();
         return DS_OK;
     }
     HRESULT SetPan(LONG pan) override {
-        if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
-        if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
+        HRESULT hr = CheckControl(flags_, DSBCAPS_CTRLPAN, pan, DSBPAN_LEFT, DSBPAN_RIGHT);
+        if (hr != DS_OK) return hr;
         pan_ = pan;
         Reattach(data_->alBuffer);
         return DS_OK;
@@ -498,16 +512,6 @@ private:
         float pitch = frequency_ ? (float)frequency_ / (float)data_->format.nSamplesPerSec : 1.0f;
         alSourcef(source_, AL_PITCH, pitch);
     }
-    static HRESULT CopyFormat(const WAVEFORMATEX& f, LPWAVEFORMATEX out, DWORD size,
-                              LPDWORD written) {
-        if (!out && !written) return DSERR_INVALIDPARAM;
-        if (written) *written = sizeof(WAVEFORMATEX);
-        if (out) {
-            if (size < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
-            *out = f;
-        }
-        return DS_OK;
-    }
 
     std::shared_ptr<SoundDevice> dev_;
     std::shared_ptr<SampleData> data_;
@@ -663,26 +667,10 @@ public:
         return DS_OK;
     }
     HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, LPDWORD sizeWritten) override {
-        if (!format && !sizeWritten) return DSERR_INVALIDPARAM;
-        if (sizeWritten) *sizeWritten = sizeof(WAVEFORMATEX);
-        if (format) {
-            if (sizeAllocated < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
-            *format = format_;
-        }
-        return DS_OK;
+        return CopyFormat(format_, format, sizeAllocated, sizeWritten);
     }
-    HRESULT GetVolume(LPLONG volume) override {
-        if (!volume) return DSERR_INVALIDPARAM;
-        if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
-        *volume = volume_;
-        return DS_OK;
-    }
-    HRESULT GetPan(LPLONG pan) override {
-        if (!pan) return DSERR_INVALIDPARAM;
-        if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
-        *pan = pan_;
-        return DS_OK;
-    }
+    HRESULT GetVolume(LPLONG volume) override { return ReadControl(flags_, DSBCAPS_CTRLVOLUME, volume_, volume); }
+    HRESULT GetPan(LPLONG pan) override { return ReadControl(flags_, DSBCAPS_CTRLPAN, pan_, pan); }
     HRESULT GetFrequency(LPDWORD) override { return DSERR_CONTROLUNAVAIL; }
     HRESULT GetStatus(LPDWORD status) override {
         if (!status) return DSERR_INVALIDPARAM;
@@ -707,16 +695,16 @@ public:
     }
     // The primary's volume is the output's master volume.
     HRESULT SetVolume(LONG volume) override {
-        if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
-        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
+        HRESULT hr = CheckControl(flags_, DSBCAPS_CTRLVOLUME, volume, DSBVOLUME_MIN, DSBVOLUME_MAX);
+        if (hr != DS_OK) return hr;
         volume_ = volume;
         Use(*dev_);
         alListenerf(AL_GAIN, volume <= DSBVOLUME_MIN ? 0.0f : std::pow(10.0f, volume / 2000.0f));
         return DS_OK;
     }
     HRESULT SetPan(LONG pan) override {
-        if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
-        if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
+        HRESULT hr = CheckControl(flags_, DSBCAPS_CTRLPAN, pan, DSBPAN_LEFT, DSBPAN_RIGHT);
+        if (hr != DS_OK) return hr;
         pan_ = pan;
         return DS_OK;
     }
