@@ -70,6 +70,31 @@ bool KeepNearest(float d, float* kept) {
     return false;
 }
 
+// A first-hit probe behind a range box: true at the first obstacle that
+// passes the box and whose ray test hits; with `pastStart` only a distance
+// greater than 0 counts.
+bool BoxFirstHit(const OBB& range, D3DXVECTOR3 origin, D3DXVECTOR3 dir, float length, bool pastStart,
+                 OBJECT_DATA* obstacles, unsigned short count) {
+    for (short i = 0; i < (short)count; ++i) {
+        if (!BoxPass(range, obstacles[i])) continue;
+        float d = RayObjectDistance(origin, dir, length, obstacles, i);
+        if (pastStart ? d > 0.0f : d != -1.0f) return true;
+    }
+    return false;
+}
+
+// A nearest probe behind the sphere pre-test: keeps the smallest distance
+// in *distance; true when it kept one.
+bool SphereNearest(D3DXVECTOR3 origin, D3DXVECTOR3 dir, float length, OBJECT_DATA* obstacles, unsigned short count,
+                   float* distance) {
+    bool found = false;
+    for (short i = 0; i < (short)count; ++i) {
+        if (!SpherePass(origin, length, obstacles, i)) continue;
+        if (KeepNearest(RayObjectDistance(origin, dir, length, obstacles, i), distance)) found = true;
+    }
+    return found;
+}
+
 }  // namespace
 
 // ---- The body frame -----------------------------------------------------------
@@ -226,13 +251,7 @@ bool EnemyProbeGround(short slot, OBJECT_DATA* obstacles, unsigned short count, 
     D3DXMATRIX r;
     EnemyRotation(e, &r);
     D3DXVECTOR3 origin = BodyCentre(e, r), dir = TurnNormal(r, D3DXVECTOR3(0.0f, -1.0f, 0.0f));
-    float length = EnemyHeight(e) / 2 + e.fallSpeed;
-    bool found = false;
-    for (short i = 0; i < (short)count; ++i) {
-        if (!SpherePass(origin, length, obstacles, i)) continue;
-        if (KeepNearest(RayObjectDistance(origin, dir, length, obstacles, i), distance)) found = true;
-    }
-    return found;
+    return SphereNearest(origin, dir, EnemyHeight(e) / 2 + e.fallSpeed, obstacles, count, distance);
 }
 
 bool EnemyProbeBack(short slot, OBJECT_DATA* obstacles, unsigned short count) {
@@ -253,13 +272,7 @@ bool EnemyProbeFront(short slot, OBJECT_DATA* obstacles, unsigned short count, f
     D3DXMATRIX r;
     EnemyRotation(e, &r);
     D3DXVECTOR3 origin = BodyCentre(e, r), dir = TurnNormal(r, D3DXVECTOR3(0.0f, 0.0f, 1.0f));
-    float length = EnemyLength(e) / 2 + ENEMY_CLIMB_STEP;
-    bool found = false;
-    for (short i = 0; i < (short)count; ++i) {
-        if (!SpherePass(origin, length, obstacles, i)) continue;
-        if (KeepNearest(RayObjectDistance(origin, dir, length, obstacles, i), distance)) found = true;
-    }
-    return found;
+    return SphereNearest(origin, dir, EnemyLength(e) / 2 + ENEMY_CLIMB_STEP, obstacles, count, distance);
 }
 
 bool EnemyProbeWall(short slot, OBJECT_DATA* obstacles, unsigned short count, RAY_HIT* hit, short* objectNum) {
@@ -290,11 +303,7 @@ bool EnemyProbeCeiling(short slot, OBJECT_DATA* obstacles, unsigned short count)
     float w = EnemyWidth(e), h = EnemyHeight(e), len = EnemyLength(e);
     OBB range = RangeBox(e, r2, D3DXVECTOR3(0.0f, h, 0.0f), D3DXVECTOR3(w, h, len));
     D3DXVECTOR3 origin = BodyCentre(e, r), dir = TurnNormal(r, D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-    for (short i = 0; i < (short)count; ++i) {
-        if (!BoxPass(range, obstacles[i])) continue;
-        if (RayObjectDistance(origin, dir, h, obstacles, i) != -1.0f) return true;
-    }
-    return false;
+    return BoxFirstHit(range, origin, dir, h, false, obstacles, count);
 }
 
 bool EnemyProbeBelow(short slot, OBJECT_DATA* obstacles, unsigned short count) {
@@ -307,11 +316,7 @@ bool EnemyProbeBelow(short slot, OBJECT_DATA* obstacles, unsigned short count) {
     OBB range = RangeBox(e, r2, D3DXVECTOR3(0.0f, rangeVec.y / 2, len / 2), rangeVec);
     D3DXVECTOR3 origin = e.position + TurnCoord(r, D3DXVECTOR3(0.0f, h / 2, len / 2));
     D3DXVECTOR3 dir = TurnNormal(r, D3DXVECTOR3(0.0f, -1.0f, 0.0f));
-    for (short i = 0; i < (short)count; ++i) {
-        if (!BoxPass(range, obstacles[i])) continue;
-        if (RayObjectDistance(origin, dir, h / 2, obstacles, i) != -1.0f) return true;
-    }
-    return false;
+    return BoxFirstHit(range, origin, dir, h / 2, false, obstacles, count);
 }
 
 bool EnemyProbeEdge(short slot, OBJECT_DATA* obstacles, unsigned short count) {
@@ -324,12 +329,8 @@ bool EnemyProbeEdge(short slot, OBJECT_DATA* obstacles, unsigned short count) {
     OBB range = RangeBox(e, r2, D3DXVECTOR3(0.0f, -rangeVec.y / 2, 0.0f), rangeVec);
     D3DXVECTOR3 origin = e.position + TurnCoord(r, D3DXVECTOR3(0.0f, 0.0f, len / 2));
     D3DXVECTOR3 dir = TurnNormal(r, D3DXVECTOR3(0.0f, -1.0f, 0.0f));
-    for (short i = 0; i < (short)count; ++i) {
-        if (!BoxPass(range, obstacles[i])) continue;
-        // A ray that starts on the surface it walks on does not count.
-        if (RayObjectDistance(origin, dir, h / 2, obstacles, i) > 0.0f) return true;
-    }
-    return false;
+    // A ray that starts on the surface it walks on does not count.
+    return BoxFirstHit(range, origin, dir, h / 2, true, obstacles, count);
 }
 
 bool EnemyProbeJumpWall(short slot, OBJECT_DATA* obstacles, unsigned short count, RAY_HIT* hit, short* objectNum,
