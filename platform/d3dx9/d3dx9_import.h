@@ -29,6 +29,14 @@ struct ImportedMesh {
 // Reads a .x file (a host path); E_FAIL for a file that is not a drawable mesh.
 HRESULT MeshImport(const std::string& path, ImportedMesh* out);
 
+// For tests: the importing process crashes or hangs on each file from now on
+// (NONE again to stop), the time after which a silent importer is given up
+// (0: the usual 20 s), and how many importing processes have been started.
+enum class ImportFault : uint8_t { NONE, CRASH, HANG };
+void SetImportFaultForTests(ImportFault fault);
+void SetImportTimeoutForTests(int ms);
+int ImportersStarted();
+
 // Decodes an image file's bytes into width x height RGBA texels (0 or a
 // D3DX_DEFAULT value: the file's own size). filter D3DX_FILTER_NONE crops or
 // pads with transparent black, any other filter resamples; texels of the

@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -190,18 +193,45 @@ bool Deserialize(const std::vector<uint8_t>& bytes, ImportedMesh* m) {
     return true;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
+bool WriteAll(int fd, const void* data, size_t size) {
+    const uint8_t* at = static_cast<const uint8_t*>(data);
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        // MSG_NOSIGNAL: an importer that has gone is an error here, not a SIGPIPE.
+        ssize_t n = send(fd, at, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        data += n;
+        at += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, size_t size) {
+    uint8_t* at = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
         size -= (size_t)n;
     }
     return true;
 }
 
 constexpr int kImportTimeoutMs = 20000;
+// An importer with nothing to do for this long ends: it holds a copy of the
+// game's memory as it was when it started, so it lives only through a load.
+constexpr int kIdleMs = 2000;
+// Its exit status then, so that a request sent as it ended is sent again.
+constexpr int kRetired = 3;
+constexpr uint64_t kFailed = ~0ull;
+constexpr uint32_t kMaxPath = 65536;
+
+ImportFault g_fault = ImportFault::NONE;
+int g_timeoutMs = kImportTimeoutMs;
+int g_starts = 0;
+pid_t g_child = -1;
+int g_socket = -1;
 
 // A file that makes the importer ask for gigabytes fails instead of taking
 // the machine's memory: the importing process may grow by 1 GiB at most.
@@ -219,63 +249,155 @@ void LimitMemory() {
 #endif
 }
 
-}  // namespace
+// The importing process: one request after another (path length, path, test
+// fault), each answered by the result's size (kFailed for a file that is not
+// a mesh) and the result.
+[[noreturn]] void Serve(int sock) {
+    for (;;) {
+        pollfd p{sock, POLLIN, 0};
+        int ready = poll(&p, 1, kIdleMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) _exit(kRetired);
+        uint32_t length = 0;
+        if (ready < 0 || !ReadAll(sock, &length, sizeof length)) _exit(0);  // the game has gone
+        if (length > kMaxPath) _exit(1);
+        std::string path(length, '\0');
+        uint8_t fault = 0;
+        if (!ReadAll(sock, &path[0], length) || !ReadAll(sock, &fault, 1)) _exit(1);
+        if (fault == (uint8_t)ImportFault::CRASH) raise(SIGSEGV);
+        if (fault == (uint8_t)ImportFault::HANG)
+            for (;;) pause();
+        ImportedMesh mesh;
+        bool ok = SUCCEEDED(ImportHere(path, &mesh));
+        std::vector<uint8_t> bytes = ok ? Serialize(mesh) : std::vector<uint8_t>();
+        uint64_t size = ok ? bytes.size() : kFailed;
+        if (!WriteAll(sock, &size, sizeof size) || !WriteAll(sock, bytes.data(), bytes.size())) _exit(1);
+    }
+}
 
-// The importer can crash or hang on a damaged or hostile file. It runs in a
-// child process, so such a file fails to load like any other bad file and
-// the game goes on.
-HRESULT MeshImport(const std::string& path, ImportedMesh* out) {
-    *out = ImportedMesh();
+bool StartImporter() {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return E_FAIL;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
     pid_t child = fork();
     if (child < 0) {
         close(fds[0]);
         close(fds[1]);
-        return E_FAIL;
+        return false;
     }
     if (child == 0) {
-        close(fds[0]);
         // A crash here ends only this process, quietly, whatever handlers
-        // the game's process had installed.
+        // the game's process had installed; it keeps none of the game's
+        // files (its window's connection among them) open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) signal(sig, SIG_DFL);
         if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
-        LimitMemory();
         int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, 2);
-        ImportedMesh mesh;
-        bool ok = SUCCEEDED(ImportHere(path, &mesh));
-        std::vector<uint8_t> bytes = ok ? Serialize(mesh) : std::vector<uint8_t>();
-        _exit(ok && WriteAll(fds[1], bytes.data(), bytes.size()) ? 0 : 1);
+        int sock = fds[1];
+        if (sock > 3) close_range(3, (unsigned)sock - 1, 0);
+        close_range((unsigned)sock + 1, ~0u, 0);
+        LimitMemory();
+        Serve(sock);
     }
     close(fds[1]);
-    std::vector<uint8_t> bytes;
-    bool complete = false;
-    uint8_t chunk[65536];
+    g_child = child;
+    g_socket = fds[0];
+    ++g_starts;
+    return true;
+}
+
+// Ends the importer (killing it first when it may still be working) and
+// returns how it ended, as waitpid gives it.
+int StopImporter(bool kill_it) {
+    int status = 0;
+    if (g_child < 0) return status;
+    close(g_socket);
+    if (kill_it) kill(g_child, SIGKILL);
+    while (waitpid(g_child, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_child = -1;
+    g_socket = -1;
+    return status;
+}
+
+// Waits up to the timeout for the socket to have data or close.
+bool WaitReadable(int fd) {
     for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        int ready = poll(&p, 1, kImportTimeoutMs);
+        pollfd p{fd, POLLIN, 0};
+        int ready = poll(&p, 1, g_timeoutMs);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;  // hung: given up
-        ssize_t n = read(fds[0], chunk, sizeof chunk);
+        return ready > 0;
+    }
+}
+
+enum class Outcome { DONE, FAILED, RETIRED };
+
+Outcome Request(const std::string& path, ImportedMesh* out) {
+    uint32_t length = (uint32_t)path.size();
+    uint8_t fault = (uint8_t)g_fault;
+    bool sent = WriteAll(g_socket, &length, sizeof length) && WriteAll(g_socket, path.data(), path.size()) &&
+                WriteAll(g_socket, &fault, 1);
+    uint64_t size = 0;
+    uint8_t* head = reinterpret_cast<uint8_t*>(&size);
+    size_t got = 0;
+    while (sent && got < sizeof size) {
+        if (!WaitReadable(g_socket)) {
+            StopImporter(true);  // hung: given up
+            return Outcome::FAILED;
+        }
+        ssize_t n = read(g_socket, head + got, sizeof size - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        if (n == 0) {
-            complete = true;
-            break;
+        if (n <= 0) break;
+        got += (size_t)n;
+    }
+    if (got < sizeof size) {
+        // Nothing came back: the importer crashed on this file, or had just
+        // ended for want of work before it read the request.
+        int status = StopImporter(true);
+        bool retired = got == 0 && WIFEXITED(status) && WEXITSTATUS(status) == kRetired;
+        return retired ? Outcome::RETIRED : Outcome::FAILED;
+    }
+    if (size == kFailed) return Outcome::FAILED;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    while (bytes.size() < size) {
+        if (!WaitReadable(g_socket)) {
+            StopImporter(true);
+            return Outcome::FAILED;
+        }
+        size_t want = (size_t)std::min<uint64_t>(sizeof chunk, size - bytes.size());
+        ssize_t n = read(g_socket, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            StopImporter(true);
+            return Outcome::FAILED;
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    close(fds[0]);
-    if (!complete) kill(child, SIGKILL);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Deserialize(bytes, out)) {
-        *out = ImportedMesh();
-        return E_FAIL;
-    }
-    return D3D_OK;
+    return Deserialize(bytes, out) ? Outcome::DONE : Outcome::FAILED;
 }
+
+}  // namespace
+
+// The importer can crash or hang on a damaged or hostile file. It runs in a
+// process of its own, started for the first file and kept while files keep
+// coming, so such a file fails to load like any other bad file and the game
+// goes on; the next file gets a new importer.
+HRESULT MeshImport(const std::string& path, ImportedMesh* out) {
+    *out = ImportedMesh();
+    if (path.size() > kMaxPath) return E_FAIL;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (g_child < 0 && !StartImporter()) return E_FAIL;
+        Outcome outcome = Request(path, out);
+        if (outcome == Outcome::DONE) return D3D_OK;
+        *out = ImportedMesh();
+        if (outcome == Outcome::FAILED) return E_FAIL;
+    }
+    return E_FAIL;
+}
+
+void SetImportFaultForTests(ImportFault fault) { g_fault = fault; }
+void SetImportTimeoutForTests(int ms) { g_timeoutMs = ms > 0 ? ms : kImportTimeoutMs; }
+int ImportersStarted() { return g_starts; }
 
 }  // namespace pfd3dx

@@ -1,8 +1,11 @@
 // .x loading: data as stored, frames applied, one subset per material.
 #include <d3dx9.h>
 
+#include <unistd.h>
+
 #include <cmath>
 
+#include "d3dx9_import.h"
 #include "device_fixture.h"
 
 namespace {
@@ -112,4 +115,47 @@ TEST_F(MeshLoaderTest, AFaceNamingAMissingVertexNeverReachesTheDevice) {
     } else {
         EXPECT_EQ(mesh, nullptr);
     }
+}
+
+namespace {
+
+bool Loads(IDirect3DDevice9* dev, const char* file) {
+    ID3DXMesh* mesh = nullptr;
+    HRESULT hr = D3DXLoadMeshFromXA(file, D3DXMESH_MANAGED, dev, nullptr, nullptr, nullptr, nullptr, &mesh);
+    if (mesh) mesh->Release();
+    return SUCCEEDED(hr) && mesh;
+}
+
+}  // namespace
+
+// The importer runs in a process of its own, kept through a run of files: one
+// that crashes or hangs on a file fails that file alone, and the next file
+// gets a new importer; one that has ended for want of work is replaced.
+TEST_F(MeshLoaderTest, AnImporterServesAWholeLoadAndOneThatCrashesOrHangsFailsOnlyItsFile) {
+    ASSERT_TRUE(Loads(dev_, kTwoMaterials));
+    int started = pfd3dx::ImportersStarted();
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(Loads(dev_, kTwoMaterials));
+    EXPECT_EQ(pfd3dx::ImportersStarted(), started);
+
+    struct Case {
+        pfd3dx::ImportFault fault;
+        const char* name;
+    } cases[] = {{pfd3dx::ImportFault::CRASH, "crash"}, {pfd3dx::ImportFault::HANG, "hang"}};
+    pfd3dx::SetImportTimeoutForTests(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pfd3dx::SetImportFaultForTests(c.fault);
+        EXPECT_FALSE(Loads(dev_, kTwoMaterials));
+        pfd3dx::SetImportFaultForTests(pfd3dx::ImportFault::NONE);
+        started = pfd3dx::ImportersStarted();
+        EXPECT_TRUE(Loads(dev_, kTwoMaterials));
+        EXPECT_EQ(pfd3dx::ImportersStarted(), started + 1);
+    }
+    pfd3dx::SetImportTimeoutForTests(0);
+
+    // Idle past its time, the importer has ended by itself.
+    usleep(2300 * 1000);
+    started = pfd3dx::ImportersStarted();
+    EXPECT_TRUE(Loads(dev_, kTwoMaterials));
+    EXPECT_EQ(pfd3dx::ImportersStarted(), started + 1);
 }
