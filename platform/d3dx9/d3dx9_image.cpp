@@ -51,6 +51,8 @@ D3DXIMAGE_FILEFORMAT FileFormat(const stbi_uc* header, size_t length) {
 
 namespace pfd3dx {
 
+constexpr uint64_t kMostTexelsPerByte = 8 * 1032;
+
 HRESULT ImageDecode(const uint8_t* bytes, size_t length, UINT width, UINT height, DWORD filter, D3DCOLOR colorKey,
                     D3DXIMAGE_INFO* info, std::vector<uint8_t>* pixels, UINT* outWidth, UINT* outHeight) {
     pixels->clear();
@@ -59,6 +61,10 @@ HRESULT ImageDecode(const uint8_t* bytes, size_t length, UINT width, UINT height
     // The header's size is checked before any texel memory is taken for it.
     if (!stbi_info_from_memory(bytes, (int)length, &w, &h, &channels) || w <= 0 || h <= 0 || w > 8192 || h > 8192)
         return D3DERR_INVALIDCALL;
+    // No file of these formats holds more texels a byte than a 1-bit PNG at
+    // deflate's best (8 x 1032): a header claiming more is damaged, and would
+    // otherwise cost a full-size decode of nothing.
+    if ((uint64_t)w * (uint64_t)h > (uint64_t)length * kMostTexelsPerByte) return D3DERR_INVALIDCALL;
     stbi_uc* image = stbi_load_from_memory(bytes, (int)length, &w, &h, &channels, 4);
     if (!image) return D3DERR_INVALIDCALL;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {

@@ -250,3 +250,33 @@ TEST_F(SpriteTextureTest, NullTextureDrawFailsAndResetDeviceEndsBegin) {
     EXPECT_EQ(sprite->End(), D3D_OK);
     sprite->Release();
 }
+
+// A header may claim a size its bytes cannot hold: a 20-byte run-length TGA of
+// 8192 x 8192 is refused at once instead of decoded into 256 MB of nothing,
+// while a large picture that packs well still loads whole.
+TEST_F(SpriteTextureTest, HeaderClaimingMoreTexelsThanItsBytesHoldIsRefused) {
+    const uint8_t tga[20] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 32, 0, 0x7f, 0};
+    std::string bad = dir_ + "claims.tga";
+    FILE* f = fopen(bad.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(tga, 1, sizeof tga, f);
+    fclose(f);
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileExA(dev_, bad.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                                    D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT,
+                                                    0, nullptr, nullptr, &t)));
+    EXPECT_EQ(t, nullptr);
+
+    const int side = 2048;
+    std::vector<uint8_t> grey((size_t)side * side, 128);
+    std::string good = dir_ + "plain.png";
+    ASSERT_TRUE(stbi_write_png(good.c_str(), side, side, 1, grey.data(), side));
+    t = Load(good, D3DX_DEFAULT, D3DX_DEFAULT);
+    ASSERT_NE(t, nullptr);
+    UINT w = 0, h = 0;
+    Size(t, &w, &h);
+    EXPECT_EQ(w, (UINT)side);
+    EXPECT_EQ(h, (UINT)side);
+    EXPECT_EQ(Texel(t, side - 1, side - 1), D3DCOLOR_ARGB(255, 128, 128, 128));
+    t->Release();
+}
