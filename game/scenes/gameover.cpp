@@ -30,8 +30,7 @@ constexpr int SOUND_SELECT = 2;
 }  // namespace
 
 void GameOverInit() {
-    D3DXCreateSprite(g_pd3dDevice, &g_GameOverSprite);
-    if (g_GameOverSprite) g_GameOverSprite->OnResetDevice();
+    OverlaySpriteCreate(&g_GameOverSprite);
     TextureLoad(&g_GameOverTex[0], "Tex/back.bmp", 1, 1, 0);
     TextureLoad(&g_GameOverTex[1], "Tex/menu_str.png", 512, 512, 0);
     TextureLoad(&g_GameOverTex[2], "Tex/menu_back.png", 512, 512, 0);
@@ -48,11 +47,7 @@ void GameOverInit() {
 }
 
 void GameOverRelease() {
-    if (g_GameOverSprite) {
-        g_GameOverSprite->Release();
-        g_GameOverSprite = nullptr;
-    }
-    for (IDirect3DTexture9*& t : g_GameOverTex) OverlayTextureRelease(&t);
+    OverlayRelease(&g_GameOverSprite, g_GameOverTex, GAMEOVER_TEX_MAX);
     GameOverSoundRelease(g_GameOverSound);
 }
 

@@ -1,5 +1,6 @@
 #include "option_controls.h"
 
+#include "overlay_common.h"
 #include "savedata.h"
 
 namespace {
@@ -63,15 +64,7 @@ short TrackVolume(float cursorX) { return (short)((int)(cursorX - 320.0f) * 50 -
 void OptionControlFill(SPRITE_DATA* controls, short trackTex, short labelTex) {
     for (short c = 0; c < OPTION_CONTROL_COUNT; ++c) {
         const CONTROL_CELL& k = kControls[c];
-        SPRITE_DATA& s = controls[c];
-        s = SPRITE_DATA{};
-        s.pos = D3DXVECTOR3(k.x, k.y, 0.0f);
-        s.left = k.left;
-        s.top = k.top;
-        s.width = k.width;
-        s.height = k.height;
-        s.alpha = 255.0f;
-        s.texIndex = k.label ? labelTex : trackTex;
+        controls[c] = OverlayCell(k.x, k.y, k.left, k.top, k.width, k.height, k.label ? labelTex : trackTex);
     }
 }
 

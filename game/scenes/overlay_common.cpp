@@ -54,6 +54,30 @@ void OverlayTextureRelease(IDirect3DTexture9** texture) {
     }
 }
 
+void OverlaySpriteCreate(ID3DXSprite** sprite) {
+    D3DXCreateSprite(g_pd3dDevice, sprite);
+    if (*sprite) (*sprite)->OnResetDevice();
+}
+
+void OverlayRelease(ID3DXSprite** sprite, IDirect3DTexture9** textures, int count) {
+    if (*sprite) {
+        (*sprite)->Release();
+        *sprite = nullptr;
+    }
+    for (int i = 0; i < count; ++i) OverlayTextureRelease(&textures[i]);
+}
+
+void OverlayBlink(short* blink, short* step) {
+    *blink += *step;
+    if (*blink > 255) {
+        *blink = 255;
+        *step = -*step;
+    } else if (*blink < 0) {
+        *blink = 0;
+        *step = -*step;
+    }
+}
+
 SPRITE_DATA OverlayCell(float x, float y, float left, float top, float width, float height, short tex) {
     SPRITE_DATA s = {};
     s.pos = D3DXVECTOR3(x, y, 0.0f);

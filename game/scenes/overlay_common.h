@@ -1,6 +1,6 @@
-// Small pieces the game-over, pause and result screens share: the cursor
-// point in the 640 x 480 screen, the veil under their menus and the way they
-// start and stop their sounds. An absent (null) sound is skipped.
+// Small pieces the game-over, pause and result screens share: their sprite,
+// the cursor point in the 640 x 480 screen, the veil under their menus, the
+// pulsing highlight and the way they start and stop their sounds. An absent (null) sound is skipped.
 #pragma once
 
 #include <windows.h>
@@ -29,3 +29,12 @@ void OverlaySoundStop(IDirectSoundBuffer8* sound);     // only when playing
 // Rewound only when it has stopped, then played (looping or once).
 void OverlayMusicStart(IDirectSoundBuffer8* sound, bool loop);
 void OverlayTextureRelease(IDirect3DTexture9** texture);
+
+// A screen's sprite, created and given its device-reset call (it stays null
+// when the device has none), and released with the screen's textures.
+void OverlaySpriteCreate(ID3DXSprite** sprite);
+void OverlayRelease(ID3DXSprite** sprite, IDirect3DTexture9** textures, int count);
+
+// The pulsing alpha of a highlight or prompt: blink += step; above 255 it
+// stops at 255, below 0 at 0, and the step turns round.
+void OverlayBlink(short* blink, short* step);

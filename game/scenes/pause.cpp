@@ -51,16 +51,7 @@ short ItemHit(short first, short last, D3DXVECTOR3 cursor) {
     return -1;
 }
 
-void Blink() {
-    g_PauseBlink += g_PauseBlinkStep;
-    if (g_PauseBlink > 255) {
-        g_PauseBlink = 255;
-        g_PauseBlinkStep = -g_PauseBlinkStep;
-    } else if (g_PauseBlink < 0) {
-        g_PauseBlink = 0;
-        g_PauseBlinkStep = -g_PauseBlinkStep;
-    }
-}
+void Blink() { OverlayBlink(&g_PauseBlink, &g_PauseBlinkStep); }
 
 void KnobsPlace() {
     for (short row = 0; row < 3; ++row) g_PauseCell[CELL_KNOB + row].pos = D3DXVECTOR3(OptionKnobX(row), OPTION_KNOB_Y[row], 0.0f);
@@ -82,21 +73,31 @@ void HoverSet(short hover) {
     g_PauseHover = hover;
 }
 
-short MenuPage(D3DXVECTOR3 cursor) {
-    short result = GAME_STATE_PAUSE;
-    short hit = ItemHit(ITEM_RESUME, ITEM_QUIT, cursor);
+// The menu and quit pages' items first..last: no item under the cursor
+// forgets the hover, a click plays enter and gives the item, without one a
+// newly hovered item plays select. -1 when nothing was clicked.
+short ItemClicked(short first, short last, D3DXVECTOR3 cursor) {
+    short hit = ItemHit(first, last, cursor);
     if (hit < 0) {
         g_PauseHover = -1;
-    } else if (g_PauseClick) {
-        OverlaySoundRestart(g_PauseSound[MENU_SOUND_ENTER]);
-        if (hit == ITEM_RESUME) {
-            result = GAME_STATE_PLAY;
-        } else {
-            result = hit == ITEM_OPTION ? GAME_STATE_PAUSE_OPTION : GAME_STATE_PAUSE_QUIT;
-            g_PauseHover = -1;
-        }
-    } else {
+        return -1;
+    }
+    if (!g_PauseClick) {
         HoverSet(hit);
+        return -1;
+    }
+    OverlaySoundRestart(g_PauseSound[MENU_SOUND_ENTER]);
+    return hit;
+}
+
+short MenuPage(D3DXVECTOR3 cursor) {
+    short result = GAME_STATE_PAUSE;
+    short clicked = ItemClicked(ITEM_RESUME, ITEM_QUIT, cursor);
+    if (clicked == ITEM_RESUME) {
+        result = GAME_STATE_PLAY;
+    } else if (clicked >= 0) {
+        result = clicked == ITEM_OPTION ? GAME_STATE_PAUSE_OPTION : GAME_STATE_PAUSE_QUIT;
+        g_PauseHover = -1;
     }
     if (g_PauseHover >= ITEM_RESUME && g_PauseHover <= ITEM_QUIT) {
         Blink();
@@ -136,19 +137,12 @@ short OptionPage(D3DXVECTOR3 cursor) {
 
 short QuitPage(D3DXVECTOR3 cursor) {
     short result = GAME_STATE_PAUSE_QUIT;
-    short hit = ItemHit(ITEM_YES, ITEM_NO, cursor);
-    if (hit < 0) {
+    short clicked = ItemClicked(ITEM_YES, ITEM_NO, cursor);
+    if (clicked == ITEM_YES) {
+        result = GAME_STATE_TO_TITLE;
+    } else if (clicked == ITEM_NO) {
+        result = GAME_STATE_PAUSE;
         g_PauseHover = -1;
-    } else if (g_PauseClick) {
-        OverlaySoundRestart(g_PauseSound[MENU_SOUND_ENTER]);
-        if (hit == ITEM_YES) {
-            result = GAME_STATE_TO_TITLE;
-        } else {
-            result = GAME_STATE_PAUSE;
-            g_PauseHover = -1;
-        }
-    } else {
-        HoverSet(hit);
     }
     if (g_PauseHover == ITEM_YES || g_PauseHover == ITEM_NO)
         g_PauseCell[CELL_QUIT_HIGHLIGHT].pos = g_PauseItem[g_PauseHover].pos;
@@ -163,8 +157,7 @@ void PauseKeyTriggerReset() {
 }
 
 void PauseInit() {
-    D3DXCreateSprite(g_pd3dDevice, &g_PauseSprite);
-    if (g_PauseSprite) g_PauseSprite->OnResetDevice();
+    OverlaySpriteCreate(&g_PauseSprite);
     TextureLoad(&g_PauseTex[0], "Tex/back.bmp", 1, 1, 0);
     TextureLoad(&g_PauseTex[1], "Tex/menu_str.png", 512, 512, 0);
     TextureLoad(&g_PauseTex[2], "Tex/menu_back.png", 512, 512, 0);
@@ -211,11 +204,7 @@ void PauseInit() {
 }
 
 void PauseRelease() {
-    if (g_PauseSprite) {
-        g_PauseSprite->Release();
-        g_PauseSprite = nullptr;
-    }
-    for (IDirect3DTexture9*& t : g_PauseTex) OverlayTextureRelease(&t);
+    OverlayRelease(&g_PauseSprite, g_PauseTex, PAUSE_TEX_MAX);
     PauseSoundRelease(g_PauseSound);
 }
 

@@ -75,8 +75,7 @@ void RecordsStore(unsigned int timeMs, short kills) {
 }  // namespace
 
 void ResultInit() {
-    D3DXCreateSprite(g_pd3dDevice, &g_ResultSprite);
-    if (g_ResultSprite) g_ResultSprite->OnResetDevice();
+    OverlaySpriteCreate(&g_ResultSprite);
     TextureLoad(&g_ResultTex[0], "Tex/back.bmp", 1, 1, 0);
     TextureLoad(&g_ResultTex[1], "Tex/menu_str.png", 512, 512, 0);
     TextureLoad(&g_ResultTex[2], "Tex/menu_back.png", 512, 512, 0);
@@ -98,11 +97,7 @@ void ResultInit() {
 }
 
 void ResultRelease() {
-    if (g_ResultSprite) {
-        g_ResultSprite->Release();
-        g_ResultSprite = nullptr;
-    }
-    for (IDirect3DTexture9*& t : g_ResultTex) OverlayTextureRelease(&t);
+    OverlayRelease(&g_ResultSprite, g_ResultTex, RESULT_TEX_MAX);
     ResultSoundRelease(g_ResultSound);
 }
 
@@ -134,14 +129,7 @@ short ResultFrame(short state, unsigned int timeMs, short kills) {
     }
     if (result == GAME_STATE_TO_TITLE) OverlaySoundStop(g_ResultSound[SOUND_MUSIC]);
     if (result == GAME_STATE_RESULT && (g_ResultCount == COUNT_PROMPT || g_ResultCount == COUNT_RECORD_PROMPT)) {
-        g_ResultBlink += g_ResultBlinkStep;
-        if (g_ResultBlink > 255) {
-            g_ResultBlink = 255;
-            g_ResultBlinkStep = -g_ResultBlinkStep;
-        } else if (g_ResultBlink < 0) {
-            g_ResultBlink = 0;
-            g_ResultBlinkStep = -g_ResultBlinkStep;
-        }
+        OverlayBlink(&g_ResultBlink, &g_ResultBlinkStep);
         g_ResultCell[8].alpha = g_ResultBlink;
     }
     if (state == GAME_STATE_TO_RESULT) {
