@@ -47,6 +47,22 @@ D3DXIMAGE_FILEFORMAT FileFormat(const stbi_uc* header, size_t length) {
     return D3DXIFF_TGA;
 }
 
+// Every chunk of a PNG file up to its end chunk lies inside the file. (The
+// decoder takes memory for a data chunk's declared length before it finds
+// the file too short for it: a 100-byte file could ask for 2 GB.)
+bool PngChunksFit(const stbi_uc* bytes, size_t length) {
+    size_t at = 8;
+    if (length < at) return false;
+    while (length - at >= 8) {
+        uint32_t size = (uint32_t)bytes[at] << 24 | (uint32_t)bytes[at + 1] << 16 | (uint32_t)bytes[at + 2] << 8 |
+                        bytes[at + 3];
+        if (memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+        if (size > length - at - 8 || length - at - 8 - size < 4) return false;
+        at += 12 + (size_t)size;
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace pfd3dx {
@@ -65,6 +81,7 @@ HRESULT ImageDecode(const uint8_t* bytes, size_t length, UINT width, UINT height
     // deflate's best (8 x 1032): a header claiming more is damaged, and would
     // otherwise cost a full-size decode of nothing.
     if ((uint64_t)w * (uint64_t)h > (uint64_t)length * kMostTexelsPerByte) return D3DERR_INVALIDCALL;
+    if (FileFormat(bytes, length) == D3DXIFF_PNG && !PngChunksFit(bytes, length)) return D3DERR_INVALIDCALL;
     stbi_uc* image = stbi_load_from_memory(bytes, (int)length, &w, &h, &channels, 4);
     if (!image) return D3DERR_INVALIDCALL;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
