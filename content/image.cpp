@@ -269,7 +269,8 @@ bool WritePng(const std::string& path, const Image& im)
     });
 }
 
-bool WriteJpg(const std::string& path, const Image& im, int quality)
+// The image without its alpha, for the formats that store none.
+static std::vector<uint8_t> RgbBytes(const Image& im)
 {
     std::vector<uint8_t> rgb((size_t)im.w * im.h * 3);
     for (size_t i = 0, j = 0; i < im.px.size(); i += 4, j += 3) {
@@ -277,6 +278,12 @@ bool WriteJpg(const std::string& path, const Image& im, int quality)
         rgb[j + 1] = im.px[i + 1];
         rgb[j + 2] = im.px[i + 2];
     }
+    return rgb;
+}
+
+bool WriteJpg(const std::string& path, const Image& im, int quality)
+{
+    std::vector<uint8_t> rgb = RgbBytes(im);
     return WriteWith(path, [&](FILE* fp) {
         return stbi_write_jpg_to_func(WriteToFile, fp, im.w, im.h, 3, rgb.data(), quality);
     });
@@ -284,12 +291,7 @@ bool WriteJpg(const std::string& path, const Image& im, int quality)
 
 bool WriteBmp(const std::string& path, const Image& im)
 {
-    std::vector<uint8_t> rgb((size_t)im.w * im.h * 3);
-    for (size_t i = 0, j = 0; i < im.px.size(); i += 4, j += 3) {
-        rgb[j] = im.px[i];
-        rgb[j + 1] = im.px[i + 1];
-        rgb[j + 2] = im.px[i + 2];
-    }
+    std::vector<uint8_t> rgb = RgbBytes(im);
     return WriteWith(path, [&](FILE* fp) {
         return stbi_write_bmp_to_func(WriteToFile, fp, im.w, im.h, 3, rgb.data());
     });

@@ -37,35 +37,28 @@ Xform XScale(float x, float y, float z)
     m.m[2][2] = z;
     return m;
 }
-Xform XRotX(float deg)
+// A rotation in the plane of axes i and j, turning i towards j.
+static Xform XRotPlane(float deg, int i, int j)
 {
     float a = deg * kPi / 180.0f, c = std::cos(a), s = std::sin(a);
     Xform m = XIdentity();
-    m.m[1][1] = c;
-    m.m[1][2] = s;
-    m.m[2][1] = -s;
-    m.m[2][2] = c;
+    m.m[i][i] = c;
+    m.m[i][j] = s;
+    m.m[j][i] = -s;
+    m.m[j][j] = c;
     return m;
+}
+Xform XRotX(float deg)
+{
+    return XRotPlane(deg, 1, 2);
 }
 Xform XRotY(float deg)
 {
-    float a = deg * kPi / 180.0f, c = std::cos(a), s = std::sin(a);
-    Xform m = XIdentity();
-    m.m[0][0] = c;
-    m.m[0][2] = -s;
-    m.m[2][0] = s;
-    m.m[2][2] = c;
-    return m;
+    return XRotPlane(deg, 2, 0);
 }
 Xform XRotZ(float deg)
 {
-    float a = deg * kPi / 180.0f, c = std::cos(a), s = std::sin(a);
-    Xform m = XIdentity();
-    m.m[0][0] = c;
-    m.m[0][1] = s;
-    m.m[1][0] = -s;
-    m.m[1][1] = c;
-    return m;
+    return XRotPlane(deg, 0, 1);
 }
 Xform XYawPitchRoll(float yawDeg, float pitchDeg, float rollDeg)
 {
@@ -328,22 +321,29 @@ void AddEllipsoid(Mesh& m, float rx, float ry, float rz, int slices, int stacks)
     m.xf = saved;
 }
 
-void AddCapsule(Mesh& m, float rad, float y0, float y1, int segments)
+// The lathe profile of a capsule: a lower half round of radius r0 about y0
+// and an upper one of radius r1 about y1, q rings each, closed at both ends.
+static void CapsuleProfile(float r0, float y0, float r1, float y1, int q, std::vector<float>* r,
+                           std::vector<float>* y)
 {
-    std::vector<float> r, y;
-    int q = segments / 4 < 3 ? 3 : segments / 4;
     for (int i = 0; i <= q; i++) {
         float a = -kPi / 2 + (kPi / 2) * i / q;
-        r.push_back(rad * std::cos(a));
-        y.push_back(y0 + rad * std::sin(a));
+        r->push_back(r0 * std::cos(a));
+        y->push_back(y0 + r0 * std::sin(a));
     }
     for (int i = 0; i <= q; i++) {
         float a = (kPi / 2) * i / q;
-        r.push_back(rad * std::cos(a));
-        y.push_back(y1 + rad * std::sin(a));
+        r->push_back(r1 * std::cos(a));
+        y->push_back(y1 + r1 * std::sin(a));
     }
-    r.front() = 0;
-    r.back() = 0;
+    r->front() = 0;
+    r->back() = 0;
+}
+
+void AddCapsule(Mesh& m, float rad, float y0, float y1, int segments)
+{
+    std::vector<float> r, y;
+    CapsuleProfile(rad, y0, rad, y1, segments / 4 < 3 ? 3 : segments / 4, &r, &y);
     AddLathe(m, r, y, segments, false, false);
 }
 
@@ -371,19 +371,7 @@ void AddLimb(Mesh& m, Vec3 a, Vec3 b, float ra, float rb, int segments, int capR
     f.m[3][1] = a.y;
     f.m[3][2] = a.z;
     std::vector<float> r, y;
-    int q = capRings < 1 ? 1 : capRings;
-    for (int i = 0; i <= q; i++) {
-        float t = -kPi / 2 + (kPi / 2) * i / q;
-        r.push_back(ra * std::cos(t));
-        y.push_back(ra * std::sin(t));
-    }
-    for (int i = 0; i <= q; i++) {
-        float t = (kPi / 2) * i / q;
-        r.push_back(rb * std::cos(t));
-        y.push_back(len + rb * std::sin(t));
-    }
-    r.front() = 0;
-    r.back() = 0;
+    CapsuleProfile(ra, 0, rb, len, capRings < 1 ? 1 : capRings, &r, &y);
     Xform saved = m.xf;
     m.xf = f * saved;
     AddLathe(m, r, y, segments, false, false);

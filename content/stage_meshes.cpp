@@ -9,12 +9,16 @@ namespace {
 
 const float kPi = 3.14159265358979f;
 
-// A quad facing up (or down) at height y, tiled every `tile` units.
-void FlatQuad(Mesh& m, float sx, float sz, float y, float tile, bool up)
+// A floor or ceiling: one textured quad facing up (or down) at height y,
+// the texture tiled every `tile` units.
+Mesh TexturedFlat(const std::string& tex, float sx, float sz, float y, float tile, bool up)
 {
+    Mesh m;
+    m.mat = m.AddMaterial(Mat(1, 1, 1, tex));
     Vec3 n = V3(0, up ? 1.0f : -1.0f, 0);
     const float uv[4] = {0, 0, sx / tile, sz / tile};
     AddGridQuad(m, V3(-sx / 2, y, -sz / 2), V3(sx, 0, 0), V3(0, 0, sz), n, uv);
+    return m;
 }
 
 // Turns a closed mesh inside out (a sky seen from within).
@@ -81,9 +85,7 @@ bool WriteStageMeshes1(const std::string& root)
     // range, the dark behind it meets the black fog instead of a bright band.
     ok &= SavePng(root, d + "sky.png", TexSky(RGBA(4, 5, 10), RGBA(16, 18, 26), false, 16));
     {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "floor.png"));
-        FlatQuad(m, 500, 500, -50, 50, true);
+        Mesh m = TexturedFlat(d + "floor.png", 500, 500, -50, 50, true);
         m.mat = m.AddMaterial(Mat(0.45f, 0.32f, 0.2f));
         for (int s = 0; s < 4; s++) {
             m.xf = XTranslate(0, -47, 248.8f) * XRotY(90.0f * s);
@@ -91,12 +93,7 @@ bool WriteStageMeshes1(const std::string& root)
         }
         ok &= SaveMesh(root, d + "Ground.x", m);
     }
-    {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "ceiling.png"));
-        FlatQuad(m, 500, 500, -2, 100, false);
-        ok &= SaveMesh(root, d + "Ceiling.x", m);
-    }
+    ok &= SaveMesh(root, d + "Ceiling.x", TexturedFlat(d + "ceiling.png", 500, 500, -2, 100, false));
     ok &= SaveMesh(root, d + "Wall.x", TexturedBox(V3(500, 100, 10), d + "wall.png", 100));
     ok &= SaveMesh(root, d + "WoodBox.x", TexturedBox(V3(20, 20, 20), d + "crate.png"));
     ok &= SaveMesh(root, d + "BigBox.x", TexturedBox(V3(60, 50, 60), d + "cardboard.png"));
@@ -149,9 +146,7 @@ bool WriteStageMeshes2(const std::string& root)
         ok &= SavePng(root, d + "book.png", im);
     }
     {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "floor.png"));
-        FlatQuad(m, 500, 800, -80, 60, true);
+        Mesh m = TexturedFlat(d + "floor.png", 500, 800, -80, 60, true);
         m.mat = m.AddMaterial(Mat(0.3f, 0.2f, 0.12f));
         for (int s = 0; s < 4; s++) {
             bool alongX = s % 2 == 0;
@@ -167,12 +162,7 @@ bool WriteStageMeshes2(const std::string& root)
         AddBox(m, 120, 1, 180);
         ok &= SaveMesh(root, d + "Ground2.x", m);
     }
-    {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "ceiling.png"));
-        FlatQuad(m, 500, 800, -3, 100, false);
-        ok &= SaveMesh(root, d + "Ceiling.x", m);
-    }
+    ok &= SaveMesh(root, d + "Ceiling.x", TexturedFlat(d + "ceiling.png", 500, 800, -3, 100, false));
     ok &= SaveMesh(root, d + "Wall.x", TexturedBox(V3(800, 160, 8), d + "wall.png", 80));
     ok &= SaveMesh(root, d + "Dan.x", TexturedBox(V3(40, 6, 210), d + "plank.png", 40));
     {
