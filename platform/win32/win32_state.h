@@ -35,8 +35,9 @@ bool Win32IsFullScreen(const Win32Window* w);
 // Re-reads the SDL window's place and size into the record's outer rectangle.
 void Win32SyncRect(Win32Window* w);
 LRESULT Win32CallProc(Win32Window* w, UINT message, WPARAM wParam, LPARAM lParam);
-// Sends WM_WINDOWPOSCHANGING with the record's current rectangle (cx, cy given).
-void Win32SendPosChanging(Win32Window* w, int x, int y, int cx, int cy, UINT flags);
+// Sends WM_WINDOWPOSCHANGING with the given place and size; the WINDOWPOS as
+// the procedure left it.
+WINDOWPOS Win32SendPosChanging(Win32Window* w, int x, int y, int cx, int cy, UINT flags);
 
 // Input (win32_input.cpp): SDL events to key state, cursor and messages.
 void Win32HandleEvent(const SDL_Event& e);

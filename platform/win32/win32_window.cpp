@@ -115,7 +115,7 @@ LRESULT Win32CallProc(Win32Window* w, UINT message, WPARAM wParam, LPARAM lParam
     return w->proc(ToHandle(w), message, wParam, lParam);
 }
 
-void Win32SendPosChanging(Win32Window* w, int x, int y, int cx, int cy, UINT flags) {
+WINDOWPOS Win32SendPosChanging(Win32Window* w, int x, int y, int cx, int cy, UINT flags) {
     WINDOWPOS wp = {};
     wp.hwnd = ToHandle(w);
     wp.x = x;
@@ -124,6 +124,7 @@ void Win32SendPosChanging(Win32Window* w, int x, int y, int cx, int cy, UINT fla
     wp.cy = cy;
     wp.flags = flags;
     Win32CallProc(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    return wp;
 }
 
 void Win32DestroyAllWindows() {
@@ -284,15 +285,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         cx = w->cx;
         cy = w->cy;
     }
-    WINDOWPOS wp = {};
-    wp.hwnd = hwnd;
-    wp.x = x;
-    wp.y = y;
-    wp.cx = cx;
-    wp.cy = cy;
-    wp.flags = flags;
     // The procedure may adjust the new place before it is applied.
-    Win32CallProc(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    WINDOWPOS wp = Win32SendPosChanging(w, x, y, cx, cy, flags);
     if (!Win32IsFullScreen(w)) {
         if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(w->sdl, wp.x + kWin32FrameX, wp.y + kWin32FrameY);
         if (!(flags & SWP_NOSIZE))
