@@ -156,21 +156,11 @@ bool WriteStageMeshes2(const std::string& root)
         }
         ok &= SaveMesh(root, d + "Ground1.x", m);
     }
-    {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "carpet.png"));
-        AddBox(m, 120, 1, 180);
-        ok &= SaveMesh(root, d + "Ground2.x", m);
-    }
+    ok &= SaveMesh(root, d + "Ground2.x", TexturedBox(V3(120, 1, 180), d + "carpet.png"));
     ok &= SaveMesh(root, d + "Ceiling.x", TexturedFlat(d + "ceiling.png", 500, 800, -3, 100, false));
     ok &= SaveMesh(root, d + "Wall.x", TexturedBox(V3(800, 160, 8), d + "wall.png", 80));
     ok &= SaveMesh(root, d + "Dan.x", TexturedBox(V3(40, 6, 210), d + "plank.png", 40));
-    {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "wood.png"));
-        AddBox(m, 150, 20, 150, 50);
-        ok &= SaveMesh(root, d + "DanGround.x", m);
-    }
+    ok &= SaveMesh(root, d + "DanGround.x", TexturedBox(V3(150, 20, 150), d + "wood.png", 50));
     ok &= SaveMesh(root, d + "DanWallX.x", TexturedBox(V3(150, 20, 2), d + "wood.png", 40, 0.8f));
     ok &= SaveMesh(root, d + "DanWallZ.x", TexturedBox(V3(2, 20, 150), d + "wood.png", 40, 0.8f));
     {
@@ -253,18 +243,8 @@ bool WriteStageMeshes3(const std::string& root)
         AddBoxFaces(m, 500, 10, 800, top, top, side);
         ok &= SaveMesh(root, d + "FloorGround.x", m);
     }
-    {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "panels.png"));
-        AddBox(m, 500, 10, 440, 80);
-        ok &= SaveMesh(root, d + "FloorCeiling.x", m);
-    }
-    {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "windows.png"));
-        AddBox(m, 500, 192, 440, 48);
-        ok &= SaveMesh(root, d + "FloorCeiling_Wall.x", m);
-    }
+    ok &= SaveMesh(root, d + "FloorCeiling.x", TexturedBox(V3(500, 10, 440), d + "panels.png", 80));
+    ok &= SaveMesh(root, d + "FloorCeiling_Wall.x", TexturedBox(V3(500, 192, 440), d + "windows.png", 48));
     ok &= SaveMesh(root, d + "FloorWall_Front.x", TexturedBox(V3(100, 100, 4), d + "bricks.png", 50));
     ok &= SaveMesh(root, d + "FloorWall_Right.x", TexturedBox(V3(4, 100, 440), d + "bricks.png", 50));
     ok &= SaveMesh(root, d + "FloorWall_Left.x", TexturedBox(V3(4, 100, 440), d + "bricks.png", 50));
@@ -286,12 +266,7 @@ bool WriteStageMeshes3(const std::string& root)
     }
     ok &= SaveMesh(root, d + "DanWall_In.x", TexturedBox(V3(400, 10, 4), d + "rail.png", 20));
     ok &= SaveMesh(root, d + "DanWall_Out.x", TexturedBox(V3(400, 10, 4), d + "rail.png", 20));
-    {
-        Mesh m;
-        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "roof.png"));
-        AddBox(m, 500, 10, 443, 60);
-        ok &= SaveMesh(root, d + "TopGround.x", m);
-    }
+    ok &= SaveMesh(root, d + "TopGround.x", TexturedBox(V3(500, 10, 443), d + "roof.png", 60));
     ok &= SaveMesh(root, d + "TopWallFront.x", TexturedBox(V3(100, 60, 3), d + "bricks.png", 50));
     ok &= SaveMesh(root, d + "TopWallBack.x", TexturedBox(V3(500, 18, 4), d + "concrete.png", 30));
     ok &= SaveMesh(root, d + "TopWallSide.x", TexturedBox(V3(4, 18, 440), d + "concrete.png", 30));
