@@ -174,6 +174,16 @@ void VertexLayout(DWORD fvf, UINT stride) {
     }
 }
 
+// The frame recorder's record of a draw, with what every kind of draw has.
+PfD3DDrawCall DrawRecord(PfD3DDrawCall::Kind kind, D3DPRIMITIVETYPE type, DWORD fvf, UINT stride) {
+    PfD3DDrawCall call = {};
+    call.kind = kind;
+    call.type = type;
+    call.fvf = fvf;
+    call.stride = stride;
+    return call;
+}
+
 // Texture stage and sampler states: a table of `types` values per stage.
 template <int types>
 HRESULT ReadStageState(const DWORD (&table)[kStages][types], DWORD stage, DWORD type, DWORD* value) {
@@ -1339,11 +1349,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     UINT count = VertexCount(type, primitiveCount);
     if (count == 0) return D3DERR_INVALIDCALL;
     if (g_drawHook) {
-        PfD3DDrawCall call = {};
-        call.kind = PfD3DDrawCall::ARRAYS;
-        call.type = type;
-        call.fvf = fvf_;
-        call.stride = vertexStride;
+        PfD3DDrawCall call = DrawRecord(PfD3DDrawCall::ARRAYS, type, fvf_, vertexStride);
         call.vertexCount = count;
         call.vertices = vertexData;
         g_drawHook(this, call);
@@ -1368,11 +1374,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         if (idx < minVertexIndex || idx >= minVertexIndex + numVertices) return D3DERR_INVALIDCALL;
     }
     if (g_drawHook) {
-        PfD3DDrawCall call = {};
-        call.kind = PfD3DDrawCall::INDEXED;
-        call.type = type;
-        call.fvf = fvf_;
-        call.stride = vertexStride;
+        PfD3DDrawCall call = DrawRecord(PfD3DDrawCall::INDEXED, type, fvf_, vertexStride);
         call.vertexCount = minVertexIndex + numVertices;
         call.vertices = vertexData;
         call.indices = indexData;
@@ -1392,11 +1394,7 @@ void Device::DrawMesh(const MeshBuffers& buffers, DWORD fvf, UINT firstIndex, UI
     // Drawing a mesh sets its vertex format on the device, as D3DX does.
     SetFVF(fvf);
     if (g_drawHook) {
-        PfD3DDrawCall call = {};
-        call.kind = PfD3DDrawCall::MESH;
-        call.type = D3DPT_TRIANGLELIST;
-        call.fvf = fvf;
-        call.stride = FvfStride(fvf);
+        PfD3DDrawCall call = DrawRecord(PfD3DDrawCall::MESH, D3DPT_TRIANGLELIST, fvf, FvfStride(fvf));
         call.indexSize = 4;
         call.indexCount = indexCount;
         call.firstIndex = firstIndex;
