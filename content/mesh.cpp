@@ -357,19 +357,14 @@ void AddLimb(Mesh& m, Vec3 a, Vec3 b, float ra, float rb, int segments, int capR
     Vec3 ref = std::fabs(yAxis.y) < 0.9f ? V3(0, 1, 0) : V3(1, 0, 0);
     Vec3 xAxis = Normalize(Cross(ref, yAxis));
     Vec3 zAxis = Cross(xAxis, yAxis);
+    // The limb's frame: its axes as the rows, its start as the origin.
+    const Vec3 rows[4] = {xAxis, yAxis, zAxis, a};
     Xform f;
-    f.m[0][0] = xAxis.x;
-    f.m[0][1] = xAxis.y;
-    f.m[0][2] = xAxis.z;
-    f.m[1][0] = yAxis.x;
-    f.m[1][1] = yAxis.y;
-    f.m[1][2] = yAxis.z;
-    f.m[2][0] = zAxis.x;
-    f.m[2][1] = zAxis.y;
-    f.m[2][2] = zAxis.z;
-    f.m[3][0] = a.x;
-    f.m[3][1] = a.y;
-    f.m[3][2] = a.z;
+    for (int i = 0; i < 4; i++) {
+        f.m[i][0] = rows[i].x;
+        f.m[i][1] = rows[i].y;
+        f.m[i][2] = rows[i].z;
+    }
     std::vector<float> r, y;
     CapsuleProfile(ra, 0, rb, len, capRings < 1 ? 1 : capRings, &r, &y);
     Xform saved = m.xf;
