@@ -63,6 +63,43 @@ bool PngChunksFit(const stbi_uc* bytes, size_t length) {
     return false;
 }
 
+// Every Huffman table of a JPEG file defines at most 256 codes. (The
+// decoder builds a table into arrays of 256 without counting: a damaged
+// table would write past them.) The segments are walked as the decoder
+// reads them, bytes past the end reading as 0 as they do there, and the
+// coded data after a scan header skipped to its next marker.
+bool JpegTablesFit(const stbi_uc* bytes, size_t length) {
+    auto at = [&](size_t i) -> unsigned { return i < length ? bytes[i] : 0; };
+    size_t i = 2;
+    while (i + 4 <= length) {
+        if (bytes[i] != 0xFF) {
+            ++i;
+            continue;
+        }
+        unsigned marker = bytes[i + 1];
+        if (marker == 0xFF || marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        size_t segment = at(i + 2) << 8 | at(i + 3);
+        if (marker == 0xC4) {
+            long left = (long)segment - 2;
+            size_t p = i + 4;
+            while (left > 0) {
+                unsigned codes = 0;
+                for (int k = 1; k <= 16; ++k) codes += at(p + k);
+                if (codes > 256) return false;
+                p += 17 + codes;
+                left -= 17 + (long)codes;
+            }
+        }
+        if (segment < 2) return true;  // the decoder stops here
+        i += 2 + segment;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace pfd3dx {
@@ -74,14 +111,16 @@ HRESULT ImageDecode(const uint8_t* bytes, size_t length, UINT width, UINT height
     pixels->clear();
     if (!bytes || length == 0 || length > 0x7fffffff) return D3DERR_INVALIDCALL;
     int w = 0, h = 0, channels = 0;
-    // The header's size is checked before any texel memory is taken for it.
+    // What the decoder would misread is refused before it reads anything,
+    // and the header's size is checked before any texel memory is taken for it.
+    if (FileFormat(bytes, length) == D3DXIFF_PNG && !PngChunksFit(bytes, length)) return D3DERR_INVALIDCALL;
+    if (FileFormat(bytes, length) == D3DXIFF_JPG && !JpegTablesFit(bytes, length)) return D3DERR_INVALIDCALL;
     if (!stbi_info_from_memory(bytes, (int)length, &w, &h, &channels) || w <= 0 || h <= 0 || w > 8192 || h > 8192)
         return D3DERR_INVALIDCALL;
     // No file of these formats holds more texels a byte than a 1-bit PNG at
     // deflate's best (8 x 1032): a header claiming more is damaged, and would
     // otherwise cost a full-size decode of nothing.
     if ((uint64_t)w * (uint64_t)h > (uint64_t)length * kMostTexelsPerByte) return D3DERR_INVALIDCALL;
-    if (FileFormat(bytes, length) == D3DXIFF_PNG && !PngChunksFit(bytes, length)) return D3DERR_INVALIDCALL;
     stbi_uc* image = stbi_load_from_memory(bytes, (int)length, &w, &h, &channels, 4);
     if (!image) return D3DERR_INVALIDCALL;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {

@@ -4,14 +4,15 @@
 #include <SDL.h>
 #include <strings.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "charset.h"
+#include "d3dx9_import.h"  // the one image decoder, with its checks of damaged files
 #include "sdl_window.h"
 #include "win32_state.h"
 #include "win32_dialog.h"  // the icon metrics
@@ -46,16 +47,19 @@ HWND ToHandle(Win32Window* w) { return reinterpret_cast<HWND>(w); }
 int SetClassIcon(SDL_Window* sdl, HICON icon) {
     if (!icon || icon == &g_icon || icon->unused <= 0) return 0;
     const std::string path = "Icon/" + std::to_string(icon->unused) + ".png";
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) return 0;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> pixels;
+    UINT width = 0, height = 0;
+    if (FAILED(pfd3dx::ImageDecode(bytes.data(), bytes.size(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FILTER_NONE, 0,
+                                   nullptr, &pixels, &width, &height)))
+        return 0;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), (int)width, (int)height, 32,
+                                                              (int)width * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface) {
         SDL_SetWindowIcon(sdl, surface);
         SDL_FreeSurface(surface);
     }
-    stbi_image_free(pixels);
     return surface ? icon->unused : 0;
 }
 

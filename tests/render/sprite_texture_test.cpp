@@ -251,10 +251,10 @@ TEST_F(SpriteTextureTest, NullTextureDrawFailsAndResetDeviceEndsBegin) {
     sprite->Release();
 }
 
-// A header may claim a size its bytes cannot hold: a 20-byte run-length TGA of
+// A header may claim more than its file holds: a 20-byte run-length TGA of
 // 8192 x 8192 is refused at once instead of decoded into 256 MB of nothing,
 // while a large picture that packs well still loads whole.
-TEST_F(SpriteTextureTest, HeaderClaimingMoreTexelsThanItsBytesHoldIsRefused) {
+TEST_F(SpriteTextureTest, HeadersClaimingMoreThanTheirFilesHoldAreRefused) {
     const uint8_t tga[20] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 32, 0, 0x7f, 0};
     std::string bad = dir_ + "claims.tga";
     FILE* f = fopen(bad.c_str(), "wb");
@@ -266,6 +266,31 @@ TEST_F(SpriteTextureTest, HeaderClaimingMoreTexelsThanItsBytesHoldIsRefused) {
                                                     D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT,
                                                     0, nullptr, nullptr, &t)));
     EXPECT_EQ(t, nullptr);
+
+    // Two more damaged headers, refused before the decoder could act on them:
+    // a PNG data chunk declaring 2 GB in a file of 80 bytes, and a JPEG
+    // Huffman table of 512 codes where 256 is the most (the decoder would
+    // write past its table; the sanitizer build sees it).
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 0, 0, 3, 0, 0, 0, 7, 8, 6, 0, 0, 0, 0x80, 0x71, 0x56, 0xa2,
+                                0x7f, 0xff, 0xff, 0xff, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63, 0x60};
+    png.resize(80, 0);
+    std::vector<uint8_t> jpg = {0xff, 0xd8, 0xff, 0xc4, 0x00, 0x13, 0x00};
+    for (int k = 0; k < 16; ++k) jpg.push_back(0x20);
+    jpg.resize(jpg.size() + 64, 0);
+    for (const std::vector<uint8_t>* file : {&png, &jpg}) {
+        std::string path = dir_ + (file == &png ? "long_chunk.png" : "big_table.jpg");
+        SCOPED_TRACE(path);
+        FILE* out = fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(file->data(), 1, file->size(), out);
+        fclose(out);
+        t = nullptr;
+        EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileExA(dev_, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                                        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                        D3DX_DEFAULT, 0, nullptr, nullptr, &t)));
+        EXPECT_EQ(t, nullptr);
+    }
 
     const int side = 2048;
     std::vector<uint8_t> grey((size_t)side * side, 128);
