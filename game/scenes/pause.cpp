@@ -92,12 +92,11 @@ short ItemClicked(short first, short last, D3DXVECTOR3 cursor) {
 
 short MenuPage(D3DXVECTOR3 cursor) {
     short result = GAME_STATE_PAUSE;
-    short clicked = ItemClicked(ITEM_RESUME, ITEM_QUIT, cursor);
-    if (clicked == ITEM_RESUME) {
-        result = GAME_STATE_PLAY;
-    } else if (clicked >= 0) {
-        result = clicked == ITEM_OPTION ? GAME_STATE_PAUSE_OPTION : GAME_STATE_PAUSE_QUIT;
-        g_PauseHover = -1;
+    switch (ItemClicked(ITEM_RESUME, ITEM_QUIT, cursor)) {
+    case ITEM_RESUME: result = GAME_STATE_PLAY; break;
+    case ITEM_OPTION: result = GAME_STATE_PAUSE_OPTION; g_PauseHover = -1; break;
+    case ITEM_QUIT: result = GAME_STATE_PAUSE_QUIT; g_PauseHover = -1; break;
+    default: break;
     }
     if (g_PauseHover >= ITEM_RESUME && g_PauseHover <= ITEM_QUIT) {
         Blink();
@@ -137,12 +136,10 @@ short OptionPage(D3DXVECTOR3 cursor) {
 
 short QuitPage(D3DXVECTOR3 cursor) {
     short result = GAME_STATE_PAUSE_QUIT;
-    short clicked = ItemClicked(ITEM_YES, ITEM_NO, cursor);
-    if (clicked == ITEM_YES) {
-        result = GAME_STATE_TO_TITLE;
-    } else if (clicked == ITEM_NO) {
-        result = GAME_STATE_PAUSE;
-        g_PauseHover = -1;
+    switch (ItemClicked(ITEM_YES, ITEM_NO, cursor)) {
+    case ITEM_YES: result = GAME_STATE_TO_TITLE; break;
+    case ITEM_NO: result = GAME_STATE_PAUSE; g_PauseHover = -1; break;
+    default: break;
     }
     if (g_PauseHover == ITEM_YES || g_PauseHover == ITEM_NO)
         g_PauseCell[CELL_QUIT_HIGHLIGHT].pos = g_PauseItem[g_PauseHover].pos;
