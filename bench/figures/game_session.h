@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app.h"
+#include "game_device.h"
 #include "game.h"
 #include "keybind.h"
 #include "savedata.h"
@@ -45,10 +46,6 @@ inline double Percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-inline LRESULT CALLBACK SessionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 // A run folder of its own with the stage's data files and links to the rest.
 inline bool RunFolder(const char* runDir, const char* name) {
     namespace fs = std::filesystem;
@@ -66,40 +63,8 @@ inline bool RunFolder(const char* runDir, const char* name) {
 
 inline bool DeviceUp(bool pacing) {
     PfD3DSetPacing(pacing);
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = SessionProc;
-    wc.lpszClassName = "Figures Bench Window";
-    RegisterClassExA(&wc);
-    HWND hwnd = CreateWindowExA(0, wc.lpszClassName, "bench", WS_OVERLAPPEDWINDOW, 0, 0, 656, 517, nullptr, nullptr,
-                                nullptr, nullptr);
-    g_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!hwnd || !g_pD3D) return false;
-    ZeroMemory(&g_d3dpp, sizeof g_d3dpp);
-    g_d3dpp.BackBufferWidth = 640;
-    g_d3dpp.BackBufferHeight = 480;
-    g_d3dpp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    g_d3dpp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    g_d3dpp.Windowed = TRUE;
-    g_d3dpp.EnableAutoDepthStencil = TRUE;
-    g_d3dpp.AutoDepthStencilFormat = D3DFMT_D16;
-    if (g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &g_d3dpp,
-                             &g_pd3dDevice) != D3D_OK)
-        return false;
-    IDirect3DDevice9* d = g_pd3dDevice;
-    d->SetRenderState(D3DRS_ZENABLE, TRUE);
-    d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    HWND hwnd = CreateGameDeviceWindow("Figures Bench Window", "bench");
+    if (!GameDeviceUp(hwnd)) return false;
 
     DirectSoundTestSetDevice(DSOUND_TEST_DEVICE_LOOPBACK);
     DirectSoundCreate8(NULL, &g_pDS, NULL);

@@ -10,59 +10,17 @@
 #include <vector>
 
 #include "app.h"
+#include "game_device.h"
 #include "win32_testing.h"
-
-inline LRESULT CALLBACK EngineTestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Win32TestReset();
         PfD3DSetPacing(false);
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEXA wc = {};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = EngineTestProc;
-            wc.lpszClassName = "Engine Test Window";
-            ASSERT_NE(RegisterClassExA(&wc), 0);
-            registered = true;
-        }
-        hwnd_ = CreateWindowExA(0, "Engine Test Window", "Engine", WS_OVERLAPPEDWINDOW, 0, 0, 656, 517, nullptr,
-                                nullptr, nullptr, nullptr);
+        hwnd_ = CreateGameDeviceWindow("Engine Test Window", "Engine");
         ASSERT_NE(hwnd_, nullptr);
-        g_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(g_pD3D, nullptr);
-        ZeroMemory(&g_d3dpp, sizeof g_d3dpp);
-        g_d3dpp.BackBufferWidth = 640;
-        g_d3dpp.BackBufferHeight = 480;
-        g_d3dpp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        g_d3dpp.SwapEffect = D3DSWAPEFFECT_FLIP;
-        g_d3dpp.Windowed = TRUE;
-        g_d3dpp.EnableAutoDepthStencil = TRUE;
-        g_d3dpp.AutoDepthStencilFormat = D3DFMT_D16;
-        g_d3dpp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        ASSERT_EQ(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                       &g_d3dpp, &g_pd3dDevice),
-                  D3D_OK);
-        // The fixed states the game sets once at start-up.
-        IDirect3DDevice9* d = g_pd3dDevice;
-        d->SetRenderState(D3DRS_ZENABLE, TRUE);
-        d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        ASSERT_TRUE(GameDeviceUp(hwnd_));
     }
 
     void TearDown() override {

@@ -3,6 +3,22 @@
 
 #include "device_fixture.h"
 
+namespace {
+
+// Only what a caller must give: the size, windowed, a 16-bit depth buffer.
+D3DPRESENT_PARAMETERS LeastParameters() {
+    D3DPRESENT_PARAMETERS pp;
+    ZeroMemory(&pp, sizeof pp);
+    pp.BackBufferWidth = 640;
+    pp.BackBufferHeight = 480;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    return pp;
+}
+
+}  // namespace
+
 TEST_F(DeviceTest, ClearFillsTheBackBuffer) {
     ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(10, 20, 30), 1.0f, 0), D3D_OK);
     ReadBack();
@@ -56,13 +72,7 @@ TEST_F(DeviceTest, TextureReferenceCountsAndUnbindOnRelease) {
 TEST_F(DeviceTest, ResetKeepsStatesAndTheFrameGoesOn) {
     dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    D3DPRESENT_PARAMETERS pp;
-    ZeroMemory(&pp, sizeof pp);
-    pp.BackBufferWidth = 640;
-    pp.BackBufferHeight = 480;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS pp = LeastParameters();
     EXPECT_EQ(dev_->Reset(&pp), D3D_OK);
     DWORD v = 0;
     dev_->GetRenderState(D3DRS_SRCBLEND, &v);
@@ -138,13 +148,7 @@ TEST_F(DeviceTest, WindowAndOffscreenTargetsDrawAlike) {
     EXPECT_EQ(window[(size_t)153 * 640 + 300] & 0xffffff, 0x141414u);  // its bottom edge is not drawn
     PfD3DAllowWindowTarget(false);
     IDirect3DDevice9* offscreen = nullptr;
-    D3DPRESENT_PARAMETERS pp;
-    ZeroMemory(&pp, sizeof pp);
-    pp.BackBufferWidth = 640;
-    pp.BackBufferHeight = 480;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS pp = LeastParameters();
     HRESULT hr = PfD3DCreateDeviceOnWindow(d3d_, window_, &pp, &offscreen);
     PfD3DAllowWindowTarget(true);
     ASSERT_EQ(hr, D3D_OK);

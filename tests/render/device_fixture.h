@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "present_parameters.h"
+
 struct TestVertex {
     float x, y, z;
     D3DCOLOR color;
@@ -43,15 +45,7 @@ protected:
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d_, nullptr);
         D3DPRESENT_PARAMETERS pp;
-        ZeroMemory(&pp, sizeof pp);
-        pp.BackBufferWidth = 640;
-        pp.BackBufferHeight = 480;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_FLIP;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        WindowedPresentParameters(&pp);
         ASSERT_EQ(PfD3DCreateDeviceOnWindow(d3d_, window_, &pp, &dev_), D3D_OK);
     }
 
