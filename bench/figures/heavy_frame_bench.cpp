@@ -102,15 +102,7 @@ void BM_HeavyFrameParts(benchmark::State& state) {
         IDirect3DDevice9* d = g_pd3dDevice;
         double t[8];
         t[0] = bench::ThreadMs();
-        d->BeginScene();
-        d->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 255, 255, 255), 1.0f, 0);
-        D3DXVECTOR3 eye = PlayerEye(), dir = PlayerView(), at = eye + dir, up(0, 1, 0);
-        D3DXMATRIX view, projection;
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, 1.3333334f, 1.0f, 10000.0f);
-        d->SetTransform(D3DTS_VIEW, &view);
-        d->SetTransform(D3DTS_PROJECTION, &projection);
-        LightSet(eye, dir);
+        BeginPlayFrame();
         t[1] = bench::ThreadMs();
         Stage3Draw(g_PlayTime);
         t[2] = bench::ThreadMs();

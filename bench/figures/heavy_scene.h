@@ -120,6 +120,21 @@ inline void PoolsTopUp() {
     g_HurtNum = HURT_MAX;
 }
 
+// The start of a frame as GameFrame draws it in play: the scene begun and
+// cleared, the camera at the player's eye, the player's lights.
+inline void BeginPlayFrame() {
+    IDirect3DDevice9* d = g_pd3dDevice;
+    d->BeginScene();
+    d->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 255, 255, 255), 1.0f, 0);
+    D3DXVECTOR3 eye = PlayerEye(), dir = PlayerView(), at = eye + dir, up(0, 1, 0);
+    D3DXMATRIX view, projection;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, 1.3333334f, 1.0f, 10000.0f);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    LightSet(eye, dir);
+}
+
 inline bool Setup(const char* runDir) {
     if (!bench::RunFolder(runDir, "pf-heavy-bench") || !bench::DeviceUp(false)) return false;
     srand(1);

@@ -182,23 +182,14 @@ void Record(IDirect3DDevice9* d, const PfD3DDrawCall& call) {
 
 // The game's frame as GameFrame draws it in play, without its sub-state work.
 void GameDrawFrame() {
-    IDirect3DDevice9* d = g_pd3dDevice;
-    d->BeginScene();
-    d->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 255, 255, 255), 1.0f, 0);
-    D3DXVECTOR3 eye = PlayerEye(), dir = PlayerView(), at = eye + dir, up(0, 1, 0);
-    D3DXMATRIX view, projection;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, 1.0471976f, 1.3333334f, 1.0f, 10000.0f);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &projection);
-    LightSet(eye, dir);
+    heavy::BeginPlayFrame();
     Stage3Draw(g_PlayTime);
     EnemyDraw();
     EffectDraw();
     HandDraw();
     InterfaceDraw(g_PlayTime, GAME_STATE_PLAY);
-    d->EndScene();
-    d->Present(NULL, NULL, NULL, NULL);
+    g_pd3dDevice->EndScene();
+    g_pd3dDevice->Present(NULL, NULL, NULL, NULL);
 }
 
 // ---- the plain GL replay ----

@@ -8,6 +8,9 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 struct FrameMeter {
     double thread = 0, process = 0, wall = 0;
@@ -45,3 +48,36 @@ struct FrameMeter {
         state.counters["wall_ms"] = wall * 1e3 / frames;
     }
 };
+
+// The run both frame benchmarks share: Present (1) or not (0) and the sky
+// (1) or not (0) from the arguments, three warm-up frames outside the
+// figures (first-use work of each state), then `draw` once an iteration and
+// `finish`, which ends a frame without Present in a read-back (that waits
+// for it). With PF_BENCH_DUMP=<folder>, frame 0 is drawn again without
+// Present and `save` writes it to <folder>/<prefix>_<present><sky>.png.
+inline void MeasureFrames(benchmark::State& state, const std::function<void(int frame, bool present, bool sky)>& draw,
+                          const std::function<void()>& readBack, const char* prefix,
+                          const std::function<void(const std::string& path)>& save) {
+    bool present = state.range(0) != 0;
+    bool sky = state.range(1) != 0;
+    int frame = 0;
+    FrameMeter meter;
+    for (int i = 0; i < 3; ++i) draw(frame++, present, sky);
+    for (auto _ : state) {
+        meter.Start();
+        draw(frame++, present, sky);
+        if (!present) readBack();
+        meter.Stop();
+    }
+    meter.Report(state);
+    if (const char* dump = getenv("PF_BENCH_DUMP")) {
+        draw(0, false, sky);  // frame 0, the same in both benchmarks
+        save(std::string(dump) + "/" + prefix + "_" + std::to_string(present) + std::to_string(sky) + ".png");
+    }
+}
+
+// Their arguments (present, sky) and run time.
+inline void FrameArguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"present", "sky"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0});
+    b->Unit(benchmark::kMillisecond)->MinTime(2.0);
+}

@@ -426,36 +426,16 @@ void BM_PlainGlFrame(benchmark::State& state) {
         state.SkipWithError("no GL 3.3 context (run under Xvfb)");
         return;
     }
-    bool present = state.range(0) != 0;
-    bool sky = state.range(1) != 0;
-    int frame = 0;
-    FrameMeter meter;
     std::vector<uint32_t> pixels(640 * 480);
-    for (int i = 0; i < 3; ++i) Frame(&g_scene, frame++, present, sky);
-    for (auto _ : state) {
-        meter.Start();
-        Frame(&g_scene, frame++, present, sky);
-        if (!present) {
+    MeasureFrames(
+        state, [](int frame, bool present, bool sky) { Frame(&g_scene, frame, present, sky); },
+        [&pixels] {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
             glReadPixels(0, 0, 640, 480, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-        }
-        meter.Stop();
-    }
-    meter.Report(state);
-    if (const char* dump = getenv("PF_BENCH_DUMP")) {
-        Frame(&g_scene, 0, false, sky);  // frame 0, to compare with render_bench's
-        std::string path = std::string(dump) + "/plain_" + std::to_string(present) + std::to_string(sky) + ".png";
-        Save(path.c_str());
-    }
+        },
+        "plain", [](const std::string& path) { Save(path.c_str()); });
 }
-BENCHMARK(BM_PlainGlFrame)
-    ->ArgNames({"present", "sky"})
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_PlainGlFrame)->Apply(FrameArguments);
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "app.h"
 #include "frame_meter.h"
 #include "mesh.h"
+#include "present_parameters.h"
 #include "sprite.h"
 
 namespace {
@@ -78,12 +79,7 @@ bool Setup(Scene* s) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     s->window = SDL_CreateWindow("bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     g_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ZeroMemory(&g_d3dpp, sizeof g_d3dpp);
-    g_d3dpp.BackBufferWidth = 640;
-    g_d3dpp.BackBufferHeight = 480;
-    g_d3dpp.Windowed = TRUE;
-    g_d3dpp.EnableAutoDepthStencil = TRUE;
-    g_d3dpp.AutoDepthStencilFormat = D3DFMT_D16;
+    WindowedPresentParameters(&g_d3dpp);
     if (!s->window || !g_pD3D || FAILED(PfD3DCreateDeviceOnWindow(g_pD3D, s->window, &g_d3dpp, &g_pd3dDevice)))
         return false;
     std::string dir = "/tmp/pf_render_bench";
@@ -238,37 +234,14 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError("no device (run under Xvfb)");
         return;
     }
-    bool present = state.range(0) != 0;
-    bool sky = state.range(1) != 0;
-    int frame = 0;
-    FrameMeter meter;
     std::vector<uint32_t> pixels;
-    // Warm-up frames outside the figures (first-use work of each state).
-    for (int i = 0; i < 3; ++i) Frame(&g_scene, frame++, present, sky);
-    for (auto _ : state) {
-        meter.Start();
-        Frame(&g_scene, frame++, present, sky);
-        // Without Present the frame ends in a read-back, which waits for it.
-        if (!present) PfD3DReadBackBuffer(g_pd3dDevice, &pixels, nullptr, nullptr);
-        meter.Stop();
-    }
-    meter.Report(state);
-    state.counters["triangles"] = 99 * 48 + (sky ? 48 : 0) + 22;
-    if (const char* dump = getenv("PF_BENCH_DUMP")) {
-        Frame(&g_scene, 0, false, sky);  // frame 0, to compare with plain_gl_bench's
-        std::string path = std::string(dump) + "/layer_" + std::to_string(present) + std::to_string(sky) + ".png";
-        PfD3DSaveBackBufferPng(g_pd3dDevice, path.c_str());
-    }
+    MeasureFrames(
+        state, [](int frame, bool present, bool sky) { Frame(&g_scene, frame, present, sky); },
+        [&pixels] { PfD3DReadBackBuffer(g_pd3dDevice, &pixels, nullptr, nullptr); }, "layer",
+        [](const std::string& path) { PfD3DSaveBackBufferPng(g_pd3dDevice, path.c_str()); });
+    state.counters["triangles"] = 99 * 48 + (state.range(1) ? 48 : 0) + 22;
 }
-// Arguments: Present (1) or a read-back (0) at the end; the full-screen sky (1) or not (0).
-BENCHMARK(BM_GameFrame)
-    ->ArgNames({"present", "sky"})
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_GameFrame)->Apply(FrameArguments);
 
 }  // namespace
 
