@@ -44,14 +44,6 @@ double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool InTitleMenuState(short state) { return g_Scene == SCENE_TITLE && !g_FadeFlg && g_TitleState == state; }
-
-void TitleItemPoint(int i, float* x, float* y) {
-    *x = g_TitleItem[i].pos.x;
-    *y = g_TitleItem[i].pos.y;
-    if (i >= TITLE_ITEM_TAB_RECORD && i < TITLE_ITEM_START) *y = std::fmax(4.0f, *y + 30);
-}
-
 struct Times {
     double begin = 0, titleReady = 0, titleFirst = 0, start = 0, stageFirst = 0;
     double loadBegin = 0, loadEnd = 0, loadSteps = 0, lastTurn = 0;
@@ -71,8 +63,7 @@ PilotStep Note(const std::string& name, double* at, int* turn = nullptr) {
 }
 
 PilotScript IntoStage(int stage) {
-    const short choice = (short)(TITLE_CHOICE_MISSION1 + stage - 1);
-    return {
+    PilotScript title = {
         ClickAt("splash", 2000, 320, 240,
                 [] {
                     if (g_Scene == SCENE_SPLASH && g_LoadingCount > 0 && g_TitleReady && g_t.titleReady == 0)
@@ -80,21 +71,14 @@ PilotScript IntoStage(int stage) {
                     return g_Scene == SCENE_TITLE;
                 }),
         Note("title's first frame", &g_t.titleFirst, &g_t.titleTurn),
-        WaitUntil("title fades in", 200, [] { return g_Scene == SCENE_TITLE && !g_FadeFlg; }),
-        ClickAt("logo", 400, 320, 240, [] { return InTitleMenuState(TITLE_STATE_PROMPT); }),
-        ClickAt("prompt", 100, 320, 240, [] { return InTitleMenuState(TITLE_STATE_MENU); }),
-        ClickUntil("menu: missions", 100, [](float* x, float* y) { TitleItemPoint(TITLE_ITEM_MENU_MISSION, x, y); },
-                   [] { return InTitleMenuState(TITLE_STATE_MISSION); }),
-        ClickUntil("mission tab", 100,
-                   [stage](float* x, float* y) { TitleItemPoint(TITLE_ITEM_TAB_RECORD + stage, x, y); },
-                   [choice] { return g_TitleChoice == choice; }),
-        ClickUntil("start", 100, [](float* x, float* y) { TitleItemPoint(TITLE_ITEM_START, x, y); },
-                   [] {
-                       if (!g_FadeFlg) return false;
-                       g_t.start = NowMs();
-                       g_t.startTurn = Win32TestIdleTurns();
-                       return true;
-                   }),
+    };
+    PilotScript start = MissionStartSteps(stage, 100, [] {
+        if (!g_FadeFlg) return false;
+        g_t.start = NowMs();
+        g_t.startTurn = Win32TestIdleTurns();
+        return true;
+    });
+    PilotScript stageUp = {
         // The frames that ran a load step are its work (with their drawing).
         WaitUntil("loading", 2000,
                   [stage] {
@@ -118,6 +102,7 @@ PilotScript IntoStage(int stage) {
             return false;
         }),
     };
+    return Join({title, ToTitleMenu(200, 100), start, stageUp});
 }
 
 bool RunFolder(const fs::path& dir) {

@@ -12,6 +12,7 @@
 #include "player.h"
 #include "savedata.h"
 #include "scene.h"
+#include "title.h"
 #include "win32_testing.h"
 
 namespace {
@@ -170,6 +171,12 @@ void PilotSay(const std::string& note) { std::fprintf(stderr, "pilot: turn %d: %
 
 int PilotStepTurn() { return g_stepTurn; }
 
+PilotScript Join(std::initializer_list<PilotScript> parts) {
+    PilotScript all;
+    for (const PilotScript& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
 PilotStep WaitUntil(const std::string& name, int budget, std::function<bool()> until) {
     return {name, budget, until};
 }
@@ -318,4 +325,35 @@ PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> u
                 if (d < near + 9 && std::fabs(Wrap180(yaw - g_Player.yaw)) < 20) PilotWant(Slot(KEY_USE_RIGHT));
                 return false;
             }};
+}
+
+bool InTitleMenuState(short state) { return g_Scene == SCENE_TITLE && !g_FadeFlg && g_TitleState == state; }
+
+PilotScript ToTitleMenu(int waitBudget, int promptBudget) {
+    return {
+        WaitUntil("title", waitBudget, [] { return g_Scene == SCENE_TITLE && !g_FadeFlg; }),
+        ClickAt("logo", 400, 320, 240, [] { return InTitleMenuState(TITLE_STATE_PROMPT); }),
+        ClickAt("prompt", promptBudget, 320, 240, [] { return InTitleMenuState(TITLE_STATE_MENU); }),
+    };
+}
+
+PilotStep ClickTitleItem(const std::string& name, int budget, int item, std::function<bool()> until) {
+    return ClickUntil(name, budget,
+                      [item](float* x, float* y) {
+                          *x = g_TitleItem[item].pos.x;
+                          *y = g_TitleItem[item].pos.y;
+                          if (item >= TITLE_ITEM_TAB_RECORD && item < TITLE_ITEM_START) *y = std::fmax(4.0f, *y + 30);
+                      },
+                      until);
+}
+
+PilotScript MissionStartSteps(int stage, int budget, std::function<bool()> started) {
+    const short choice = (short)(TITLE_CHOICE_MISSION1 + stage - 1);
+    if (!started) started = [] { return g_FadeFlg; };
+    return {
+        ClickTitleItem("menu: missions", budget, TITLE_ITEM_MENU_MISSION,
+                       [] { return InTitleMenuState(TITLE_STATE_MISSION); }),
+        ClickTitleItem("mission tab", budget, TITLE_ITEM_TAB_RECORD + stage, [choice] { return g_TitleChoice == choice; }),
+        ClickTitleItem("start", budget, TITLE_ITEM_START, started),
+    };
 }

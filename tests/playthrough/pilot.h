@@ -31,6 +31,9 @@ struct PilotReport {
     std::vector<std::pair<std::string, int>> stepTurns;  // turns each finished step took
 };
 
+// The parts one after the other.
+PilotScript Join(std::initializer_list<PilotScript> parts);
+
 // Installs the script as the idle hook; WinMain is run by the caller. After
 // the last step the pilot gives no more input; a run that fails closes the
 // window so WinMain ends. Fixed clock: each turn advances it by 16 ms.
@@ -72,3 +75,17 @@ PilotStep PressAt(const std::string& name, int budget, int slot, std::function<D
 using PilotRoute = std::function<bool(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float* x, float* z)>;
 PilotStep HuntUntil(const std::string& name, int budget, std::function<bool()> until,
                     std::function<bool(const ENEMY_DATA&)> among = nullptr, PilotRoute via = nullptr);
+
+// ---- the title's menus ----
+bool InTitleMenuState(short state);  // the title on this menu page, no fade
+// Waits for the title without a fade (after the splash or a game), then
+// clicks its logo and prompt away: on the main menu. The budgets are those
+// of the wait and of the prompt's click.
+PilotScript ToTitleMenu(int waitBudget, int promptBudget);
+// Clicks title item i where it stands each turn (a tab hanging above the
+// screen's top edge by its visible lower part) until the condition holds.
+PilotStep ClickTitleItem(const std::string& name, int budget, int item, std::function<bool()> until);
+// From the main menu: the missions item, the stage's tab, start, each with
+// this budget; start is done once `started` holds (by default, once the
+// fade-out has begun).
+PilotScript MissionStartSteps(int stage, int budget, std::function<bool()> started = nullptr);

@@ -29,54 +29,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool InTitleMenuState(short state) { return g_Scene == SCENE_TITLE && !g_FadeFlg && g_TitleState == state; }
-
-// A point inside item i of the title, where it stands now; a tab hanging
-// above the screen's top edge is taken by its visible lower part.
-void TitleItemPoint(int i, float* x, float* y) {
-    *x = g_TitleItem[i].pos.x;
-    *y = g_TitleItem[i].pos.y;
-    if (i >= TITLE_ITEM_TAB_RECORD && i < TITLE_ITEM_START) *y = std::fmax(4.0f, *y + 30);
-}
-
 // From the program's start through the splash and the title's menus to
 // play in the stage.
 PilotScript IntoStage(int stage) {
-    const short choice = (short)(TITLE_CHOICE_MISSION1 + stage - 1);
-    return {
-        ClickAt("splash", 2000, 320, 240, [] { return g_Scene == SCENE_TITLE; }),
-        WaitUntil("title fades in", 200, [] { return g_Scene == SCENE_TITLE && !g_FadeFlg; }),
-        ClickAt("logo", 400, 320, 240, [] { return InTitleMenuState(TITLE_STATE_PROMPT); }),
-        ClickAt("prompt", 100, 320, 240, [] { return InTitleMenuState(TITLE_STATE_MENU); }),
-        ClickUntil("menu: missions", 100, [](float* x, float* y) { TitleItemPoint(TITLE_ITEM_MENU_MISSION, x, y); },
-                   [] { return InTitleMenuState(TITLE_STATE_MISSION); }),
-        ClickUntil("mission tab", 100,
-                   [stage](float* x, float* y) { TitleItemPoint(TITLE_ITEM_TAB_RECORD + stage, x, y); },
-                   [choice] { return g_TitleChoice == choice; }),
-        ClickUntil("start", 100, [](float* x, float* y) { TitleItemPoint(TITLE_ITEM_START, x, y); },
-                   [] { return g_FadeFlg; }),
-        WaitUntil("loading", 600, [stage] { return g_Scene == SCENE_GAME && g_Stage == stage; }),
-        WaitUntil("fade-in", 200, [] { return g_GameState == GAME_STATE_PLAY; }),
-    };
+    return Join({
+        {ClickAt("splash", 2000, 320, 240, [] { return g_Scene == SCENE_TITLE; })},
+        ToTitleMenu(200, 100),
+        MissionStartSteps(stage, 100),
+        {
+            WaitUntil("loading", 600, [stage] { return g_Scene == SCENE_GAME && g_Stage == stage; }),
+            WaitUntil("fade-in", 200, [] { return g_GameState == GAME_STATE_PLAY; }),
+        },
+    });
 }
 
 // From the cleared stage over the result screen back to the title, and out.
 PilotScript ResultAndQuit() {
-    return {
-        WaitUntil("white veil", 300, [] { return g_GameState == GAME_STATE_RESULT; }),
-        ClickAt("result", 1000, 320, 240, [] { return g_GameState == GAME_STATE_TO_TITLE; }),
-        WaitUntil("back to the title", 600, [] { return g_Scene == SCENE_TITLE && !g_FadeFlg; }),
-        ClickAt("logo again", 400, 320, 240, [] { return InTitleMenuState(TITLE_STATE_PROMPT); }),
-        ClickAt("prompt again", 100, 320, 240, [] { return InTitleMenuState(TITLE_STATE_MENU); }),
-        ClickUntil("menu: quit", 100, [](float* x, float* y) { TitleItemPoint(TITLE_ITEM_MENU_QUIT, x, y); },
-                   [] { return g_FadeFlg; }),
-    };
-}
-
-PilotScript Join(std::initializer_list<PilotScript> parts) {
-    PilotScript all;
-    for (const PilotScript& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
+    return Join({
+        {
+            WaitUntil("white veil", 300, [] { return g_GameState == GAME_STATE_RESULT; }),
+            ClickAt("result", 1000, 320, 240, [] { return g_GameState == GAME_STATE_TO_TITLE; }),
+        },
+        ToTitleMenu(600, 100),
+        {ClickTitleItem("menu: quit", 100, TITLE_ITEM_MENU_QUIT, [] { return g_FadeFlg; })},
+    });
 }
 
 class Playthrough : public ::testing::Test {

@@ -355,10 +355,8 @@ TEST_F(RunTest, WithoutMeshesTexturesAndSoundsTheGamePlaysOn) {
 // their notices; a mission cannot find its stage, says so and ends the
 // program.
 TEST_F(RunTest, WithoutAnyContentAMissionSaysTheStageIsMissingAndEnds) {
-    PilotSteps steps = TitleMenuSteps();
-    const PilotSteps into = StageSteps(1);
-    steps.insert(steps.end(), into.begin(), into.begin() + 3);  // up to the start click
-    steps.push_back(WaitUntil("the program ends", 1200, [] { return false; }));
+    const PilotSteps steps = Join({TitleMenuSteps(), MissionStartSteps(1, 200),
+                                   {WaitUntil("the program ends", 1200, [] { return false; })}});
     Win32TestScriptBoxes({IDNO});
     PilotStart(steps, 20000);
     static char commandLine[] = "";

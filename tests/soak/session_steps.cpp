@@ -21,17 +21,6 @@ namespace fs = std::filesystem;
 
 int SlotKey(int slot) { return (unsigned char)g_KeyTable[slot]; }
 
-void TitleItemPoint(int i, float* x, float* y) {
-    *x = g_TitleItem[i].pos.x;
-    *y = g_TitleItem[i].pos.y;
-    // A tab hanging above the screen's top edge is taken by its visible lower part.
-    if (i >= TITLE_ITEM_TAB_RECORD && i < TITLE_ITEM_START) *y = std::fmax(4.0f, *y + 30);
-}
-
-PilotStep ClickTitleItem(const std::string& name, int i, std::function<bool()> until) {
-    return ClickUntil(name, 200, [i](float* x, float* y) { TitleItemPoint(i, x, y); }, until);
-}
-
 PilotStep ClickItem(const std::string& name, const SPRITE_DATA* items, int i, std::function<bool()> until) {
     return ClickUntil(name, 200, [items, i](float* x, float* y) { *x = items[i].pos.x, *y = items[i].pos.y; },
                       until);
@@ -48,27 +37,19 @@ PilotStep Once(const std::string& name, std::function<void()> work) {
 
 bool Playing() { return g_Scene == SCENE_GAME && g_GameState == GAME_STATE_PLAY && !g_FadeFlg; }
 
-bool InTitleMenuState(short state) { return g_Scene == SCENE_TITLE && !g_FadeFlg && g_TitleState == state; }
-
 PilotSteps StageSteps(int stage, std::function<void()> started) {
-    const short choice = (short)(TITLE_CHOICE_MISSION1 + stage - 1);
-    return {
-        ClickTitleItem("menu: missions", TITLE_ITEM_MENU_MISSION, [] { return InTitleMenuState(TITLE_STATE_MISSION); }),
-        ClickTitleItem("mission tab", TITLE_ITEM_TAB_RECORD + stage, [choice] { return g_TitleChoice == choice; }),
-        ClickTitleItem("start", TITLE_ITEM_START, [] { return g_FadeFlg; }),
-        WaitUntil("loading", 1200, [stage] { return g_Scene == SCENE_GAME && g_Stage == stage; }),
-        WaitUntil("fade-in", 300, [] { return Playing(); }),
-        Once("play starts", started),
-    };
+    return Join({
+        MissionStartSteps(stage, 200),
+        {
+            WaitUntil("loading", 1200, [stage] { return g_Scene == SCENE_GAME && g_Stage == stage; }),
+            WaitUntil("fade-in", 300, [] { return Playing(); }),
+            Once("play starts", started),
+        },
+    });
 }
 
 PilotSteps TitleMenuSteps(std::function<void()> reached) {
-    return {
-        WaitUntil("title", 2000, [] { return g_Scene == SCENE_TITLE && !g_FadeFlg; }),
-        ClickAt("logo", 400, 320, 240, [] { return InTitleMenuState(TITLE_STATE_PROMPT); }),
-        ClickAt("prompt", 200, 320, 240, [] { return InTitleMenuState(TITLE_STATE_MENU); }),
-        Once("title menu", reached),
-    };
+    return Join({ToTitleMenu(2000, 200), {Once("title menu", reached)}});
 }
 
 PilotStep PlayFor(const std::string& name, int turns) {

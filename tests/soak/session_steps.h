@@ -13,7 +13,6 @@
 using PilotSteps = std::vector<PilotStep>;
 
 bool Playing();  // the game scene in play, no fade
-bool InTitleMenuState(short state);
 
 // From the title's menu into play in the stage; `started` runs in the first
 // turn of play.
