@@ -64,6 +64,25 @@ bool Bounds(MESH_DATA& m, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
 
 const D3DCOLOR kBackground = D3DCOLOR_XRGB(255, 0, 255);
 
+// The view with a 60-degree 4:3 projection, lit by one white directional
+// light of this strength over an ambient.
+void ViewAndLight(IDirect3DDevice9* d, const D3DXMATRIX& view, float zNear, float zFar, float diffuse,
+                  const D3DXVECTOR3& lightDir, D3DCOLOR ambient)
+{
+    D3DXMATRIX proj;
+    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, zNear, zFar);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &proj);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = diffuse;
+    light.Direction = lightDir;
+    d->SetLight(0, &light);
+    d->LightEnable(0, TRUE);
+    d->SetRenderState(D3DRS_LIGHTING, TRUE);
+    d->SetRenderState(D3DRS_AMBIENT, ambient);
+}
+
 struct Shot {
     int covered = 0;
     double brightness = 0;  // mean over covered pixels
@@ -85,21 +104,11 @@ Shot Render(MESH_DATA& mesh, const std::string& name, DWORD cull)
     D3DXVECTOR3 dir(0.55f, fromBelow ? -0.6f : 0.5f, -0.75f);
     D3DXVec3Normalize(&dir, &dir);
     D3DXVECTOR3 eye = centre + dir * (radius * 2.1f), up(0, 1, 0);
-    D3DXMATRIX view, proj, world;
+    D3DXMATRIX view, world;
     D3DXMatrixLookAtLH(&view, &eye, &centre, &up);
-    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, radius * 0.05f, radius * 6);
     D3DXMatrixIdentity(&world);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &proj);
+    ViewAndLight(d, view, radius * 0.05f, radius * 6, 1.0f, -dir, D3DCOLOR_XRGB(40, 40, 40));
     d->SetTransform(D3DTS_WORLD, &world);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 1.0f;
-    light.Direction = -dir;
-    d->SetLight(0, &light);
-    d->LightEnable(0, TRUE);
-    d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(40, 40, 40));
     d->SetRenderState(D3DRS_CULLMODE, cull);
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
     d->BeginScene();
@@ -298,19 +307,9 @@ TEST_F(ContentDevice, HandsSitInFrontOfTheCameraInEveryPose)
          {"Model/Weapon/SprayBody.x", can}, {"Model/Weapon/SprayTrigger.x", Tr(0, 0.9f, 0.2f) * can}},
     };
     IDirect3DDevice9* d = g_pd3dDevice;
-    D3DXMATRIX view, proj;
+    D3DXMATRIX view;
     D3DXMatrixIdentity(&view);
-    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, 1.0f, 10000.0f);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &proj);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 1.0f;
-    light.Direction = D3DXVECTOR3(0.3f, -0.5f, 1.0f);
-    d->SetLight(0, &light);
-    d->LightEnable(0, TRUE);
-    d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(60, 60, 60));
+    ViewAndLight(d, view, 1.0f, 10000.0f, 1.0f, D3DXVECTOR3(0.3f, -0.5f, 1.0f), D3DCOLOR_XRGB(60, 60, 60));
     const int w = 320, h = 240;
     std::vector<unsigned char> out((size_t)w * h * 3 * poses.size(), 0);
     for (size_t k = 0; k < poses.size(); k++) {
@@ -480,19 +479,9 @@ TEST_F(ContentDevice, VerminAssembleStandingOnTheirLegs)
     const float h = 4, w = 13, len = 25, k = 0.01745329238474369f;
     IDirect3DDevice9* d = g_pd3dDevice;
     D3DXVECTOR3 eye(26, 24, 34), at(0, 2, 0), up(0, 1, 0);
-    D3DXMATRIX view, proj;
+    D3DXMATRIX view;
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, 1.0f, 1000.0f);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &proj);
-    D3DLIGHT9 light = {};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 1.0f;
-    light.Direction = D3DXVECTOR3(-0.4f, -1.0f, -0.3f);
-    d->SetLight(0, &light);
-    d->LightEnable(0, TRUE);
-    d->SetRenderState(D3DRS_LIGHTING, TRUE);
-    d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(70, 70, 70));
+    ViewAndLight(d, view, 1.0f, 1000.0f, 1.0f, D3DXVECTOR3(-0.4f, -1.0f, -0.3f), D3DCOLOR_XRGB(70, 70, 70));
     const int tw = 320, th = 240;
     std::vector<unsigned char> out((size_t)tw * 5 * th * 3, 0);
     for (int kind = 0; kind < 5; kind++) {
@@ -607,19 +596,9 @@ TEST_F(ContentDevice, StagesDrawnFromTheirStartsAndFromAbove)
             D3DXVECTOR3 over = s == 2 ? D3DXVECTOR3(500, 700, 900) : D3DXVECTOR3(300, 600, -600);
             D3DXVECTOR3 eye = v == 0 ? sv.start : over, at = v == 0 ? sv.look : D3DXVECTOR3(0, 100, 0);
             D3DXVECTOR3 up(0, 1, 0);
-            D3DXMATRIX view, proj;
+            D3DXMATRIX view;
             D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-            D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 4.0f / 3.0f, 1.0f, 10000.0f);
-            d->SetTransform(D3DTS_VIEW, &view);
-            d->SetTransform(D3DTS_PROJECTION, &proj);
-            D3DLIGHT9 light = {};
-            light.Type = D3DLIGHT_DIRECTIONAL;
-            light.Diffuse.r = light.Diffuse.g = light.Diffuse.b = 0.9f;
-            light.Direction = D3DXVECTOR3(0.3f, -1.0f, 0.5f);
-            d->SetLight(0, &light);
-            d->LightEnable(0, TRUE);
-            d->SetRenderState(D3DRS_LIGHTING, TRUE);
-            d->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(110, 110, 110));
+            ViewAndLight(d, view, 1.0f, 10000.0f, 0.9f, D3DXVECTOR3(0.3f, -1.0f, 0.5f), D3DCOLOR_XRGB(110, 110, 110));
             d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
             d->BeginScene();
             // Stage 3 never draws its object 0, the invisible boundary.

@@ -36,6 +36,21 @@ protected:
         const TestVertex q[4] = {{x0, y1, z, c, 0, 0}, {x1, y1, z, c, 1, 0}, {x1, y0, z, c, 1, 1}, {x0, y0, z, c, 0, 1}};
         ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(TestVertex)), D3D_OK);
     }
+    // A white quad given in screen pixels, y down, over black: every pixel
+    // of `area` is lit exactly when it is inside `lit` (both inclusive).
+    void ExpectScreenQuadCovers(float x0, float y0, float x1, float y1, const RECT& lit, const RECT& area) {
+        D3DXMATRIX ortho;
+        D3DXMatrixOrthoOffCenterLH(&ortho, 0, 640, 480, 0, 0, 1);
+        dev_->SetTransform(D3DTS_PROJECTION, &ortho);
+        dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        Quad(x0, y0, x1, y1, 0.5f, D3DCOLOR_XRGB(255, 255, 255));
+        ReadBack();
+        for (int y = area.top; y <= area.bottom; ++y)
+            for (int x = area.left; x <= area.right; ++x) {
+                bool inside = x >= lit.left && x <= lit.right && y >= lit.top && y <= lit.bottom;
+                EXPECT_EQ(Red(Pixel(x, y)), inside ? 255 : 0) << x << "," << y;
+            }
+    }
 };
 
 }  // namespace
@@ -147,17 +162,7 @@ TEST_F(PipelineTest, CullCcwRemovesCounterClockwiseTriangles) {
 TEST_F(PipelineTest, PixelCentresOnWholeCoordinates) {
     // With Direct3D's convention a screen-space quad from x = 9.5 to 13.5 in
     // pixel units covers exactly the pixel centres 10..13.
-    D3DXMATRIX ortho;
-    D3DXMatrixOrthoOffCenterLH(&ortho, 0, 640, 480, 0, 0, 1);
-    dev_->SetTransform(D3DTS_PROJECTION, &ortho);
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    Quad(9.5f, 19.5f, 13.5f, 22.5f, 0.5f, D3DCOLOR_XRGB(255, 255, 255));
-    ReadBack();
-    for (int y = 18; y <= 23; ++y)
-        for (int x = 8; x <= 15; ++x) {
-            bool inside = x >= 10 && x <= 13 && y >= 20 && y <= 22;
-            EXPECT_EQ(Red(Pixel(x, y)), inside ? 255 : 0) << x << "," << y;
-        }
+    ExpectScreenQuadCovers(9.5f, 19.5f, 13.5f, 22.5f, {10, 20, 13, 22}, {8, 18, 15, 23});
 }
 
 TEST_F(PipelineTest, DefaultsAreDirect3DsNotOpenGLs) {
@@ -255,15 +260,5 @@ TEST_F(PipelineTest, TextureArgumentWithoutTextureIsTheDiffuse) {
 TEST_F(PipelineTest, EdgesThroughPixelCentresFollowTheTopLeftRule) {
     // Edges on whole coordinates pass through pixel centres: the left and
     // top edges take their pixels, the right and bottom ones do not.
-    D3DXMATRIX ortho;
-    D3DXMatrixOrthoOffCenterLH(&ortho, 0, 640, 480, 0, 0, 1);
-    dev_->SetTransform(D3DTS_PROJECTION, &ortho);
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    Quad(10, 20, 13, 23, 0.5f, D3DCOLOR_XRGB(255, 255, 255));
-    ReadBack();
-    for (int y = 18; y <= 24; ++y)
-        for (int x = 8; x <= 15; ++x) {
-            bool inside = x >= 10 && x <= 12 && y >= 20 && y <= 22;
-            EXPECT_EQ(Red(Pixel(x, y)), inside ? 255 : 0) << x << "," << y;
-        }
+    ExpectScreenQuadCovers(10, 20, 13, 23, {10, 20, 12, 22}, {8, 18, 15, 24});
 }

@@ -73,6 +73,20 @@ protected:
             view.firstRand = rand();
         };
     }
+    // Runs WinMain and checks what the first scene saw: a 640 x 480 game
+    // window at (x, y), full screen or not, and a device.
+    void RunAndExpectWindow(int x, int y, bool fullScreen) {
+        WatchSetUp();
+        EXPECT_EQ(RunWinMain(), 0);
+        ASSERT_TRUE(view.seen);
+        EXPECT_EQ(view.window.x, x);
+        EXPECT_EQ(view.window.y, y);
+        EXPECT_EQ(view.window.width, 640);
+        EXPECT_EQ(view.window.height, 480);
+        EXPECT_EQ(view.window.fullScreen, fullScreen ? 1 : 0);
+        EXPECT_EQ(view.fullScreenWindow, fullScreen);
+        EXPECT_TRUE(view.device);
+    }
     SetUpView view;
 };
 
@@ -94,21 +108,11 @@ TEST_F(GameEntry, WindowedOnA1024By768ScreenSitsCentredWithA640By480Client) {
     Win32TestScriptBoxes({IDNO});
     Win32TestSetClock(4242);
     g_TitleResult = SCENE_QUIT;
-    WatchSetUp();
-    EXPECT_EQ(RunWinMain(), 0);
-
-    ASSERT_TRUE(view.seen);
-    EXPECT_EQ(view.window.x, 192);
-    EXPECT_EQ(view.window.y, 144);
-    EXPECT_EQ(view.window.width, 640);
-    EXPECT_EQ(view.window.height, 480);
-    EXPECT_EQ(view.window.fullScreen, 0);
+    ASSERT_NO_FATAL_FAILURE(RunAndExpectWindow(192, 144, false));
     EXPECT_EQ(view.clientX, 192 + WINDOW_FRAME_X);
     EXPECT_EQ(view.clientY, 144 + WINDOW_FRAME_Y);
     EXPECT_EQ(view.clientW, 640);
     EXPECT_EQ(view.clientH, 480);
-    EXPECT_FALSE(view.fullScreenWindow);
-    EXPECT_TRUE(view.device);
     EXPECT_EQ(view.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1));
     // Seeded with the millisecond clock: the classic sequence for seed 4242.
     Win32Srand(4242);
@@ -172,17 +176,8 @@ TEST_F(GameEntry, SetsTheFixedDeviceStates) {
 TEST_F(GameEntry, FullScreenCoversTheDisplayWithTheCursorHidden) {
     Win32TestScriptBoxes({IDYES});
     g_TitleResult = SCENE_QUIT;
-    WatchSetUp();
-    EXPECT_EQ(RunWinMain(), 0);
-    ASSERT_TRUE(view.seen);
-    EXPECT_EQ(view.window.x, 0);
-    EXPECT_EQ(view.window.y, 0);
-    EXPECT_EQ(view.window.width, 640);
-    EXPECT_EQ(view.window.height, 480);
-    EXPECT_EQ(view.window.fullScreen, 1);
-    EXPECT_TRUE(view.fullScreenWindow);
+    ASSERT_NO_FATAL_FAILURE(RunAndExpectWindow(0, 0, true));
     EXPECT_EQ(view.cursorShown, SDL_DISABLE);
-    EXPECT_TRUE(view.device);
 }
 
 TEST_F(GameEntry, QuitBySceneSkipsTheReleasePassAndStillFreesTheDevice) {
