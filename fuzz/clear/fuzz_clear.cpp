@@ -2,15 +2,9 @@
 #include "fuzz_files.h"
 #include "savedata.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
     fuzz::QuietBoxes();
-    fuzz::WriteInput("Data/Clear.dat", data, size);
+    fuzz::Input input("Data/Clear.dat", data, size);
     short stage = ClearLoad();
     if (stage < 0 || stage > CLEAR_STAGE_MAX) __builtin_trap();
     return 0;

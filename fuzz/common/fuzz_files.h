@@ -1,6 +1,7 @@
 // Shared by the reader fuzz targets: a private working directory with
-// "Data/", the input written as the file the reader opens, and message boxes
-// answered without a display.
+// "Data/", made at start-up, the input written as the file the reader opens,
+// and message boxes answered without a display. Included by each target's
+// one source file, which it gives the fuzzer's start-up hook.
 #pragma once
 
 #include <fcntl.h>
@@ -64,6 +65,13 @@ inline void WriteInput(const char* path, const uint8_t* data, size_t size) {
     fclose(f);
 }
 
+// One input written as the file the reader opens, in the private directory,
+// where the reader works while this lives.
+class Input : public InTempDir {
+public:
+    Input(const char* path, const uint8_t* data, size_t size) { WriteInput(path, data, size); }
+};
+
 // Boxes are answered without being shown (their log is bounded).
 inline void QuietBoxes() {
     static const bool scripted = [] {
@@ -74,3 +82,8 @@ inline void QuietBoxes() {
 }
 
 }  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::MakeTempDir();
+    return 0;
+}

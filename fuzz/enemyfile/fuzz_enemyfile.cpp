@@ -18,15 +18,9 @@ struct Enemy {
 };
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
     fuzz::QuietBoxes();
-    fuzz::WriteInput("Data/Enemy01.dat", data, size);
+    fuzz::Input input("Data/Enemy01.dat", data, size);
     Enemy enemies[31];
     memset((void*)enemies, 0, sizeof enemies);
     for (Enemy& e : enemies) e.timer = 7.0f;

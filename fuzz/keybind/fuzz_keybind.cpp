@@ -5,15 +5,9 @@
 #include "fuzz_files.h"
 #include "keybind.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
     fuzz::QuietBoxes();
-    fuzz::WriteInput("Data/Bindweave.dat", data, size);
+    fuzz::Input input("Data/Bindweave.dat", data, size);
     char table[KEY_SLOT_COUNT + 1];
     memset(table, 0x7F, sizeof table);
     BindweaveLoad(table);

@@ -4,14 +4,8 @@
 #include "d3dx9_import.h"
 #include "fuzz_files.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
-    fuzz::WriteInput("t.x", data, size);
+    fuzz::Input input("t.x", data, size);
     pfd3dx::ImportedMesh mesh;
     if (FAILED(pfd3dx::MeshImport("t.x", &mesh))) return 0;
     if (mesh.indices.empty() || mesh.indices.size() % 3) __builtin_trap();

@@ -5,15 +5,9 @@
 #include "fuzz_files.h"
 #include "savedata.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
     fuzz::QuietBoxes();
-    fuzz::WriteInput("Data/Option.dat", data, size);
+    fuzz::Input input("Data/Option.dat", data, size);
     OPTION_DATA o;
     OptionLoad(&o);
     if (o.bgmVolume < OPTION_VOLUME_MIN || o.bgmVolume > OPTION_VOLUME_MAX) __builtin_trap();

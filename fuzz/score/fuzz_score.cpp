@@ -2,15 +2,9 @@
 #include "fuzz_files.h"
 #include "savedata.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
     fuzz::QuietBoxes();
-    fuzz::WriteInput("Data/Score.dat", data, size);
+    fuzz::Input input("Data/Score.dat", data, size);
     SCORE_DATA scores[SCORE_RECORD_COUNT + 1];
     scores[SCORE_RECORD_COUNT] = {12345, 678};
     int read = ScoreLoad(scores);

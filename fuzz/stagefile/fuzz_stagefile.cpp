@@ -5,15 +5,9 @@
 #include "fuzz_files.h"
 #include "stagefile.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
     fuzz::QuietBoxes();
-    fuzz::WriteInput("Data/Stage03.dat", data, size);
+    fuzz::Input input("Data/Stage03.dat", data, size);
     const short counts[] = {71, (short)(size / DATA_RECORD_SIZE > 71 ? 71 : size / DATA_RECORD_SIZE)};
     for (short count : counts) {
         OBJECT_DATA objects[72];

@@ -6,14 +6,8 @@
 #include "fuzz_files.h"
 #include "wave.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::MakeTempDir();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::InTempDir here;
-    fuzz::WriteInput("t.wav", data, size);
+    fuzz::Input input("t.wav", data, size);
     CWaveReader wave;
     // A file without samples fails after its format was read; the reader
     // then still holds both, and its destructor frees them.
