@@ -14,13 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <d3d9_testing.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +23,7 @@
 
 #include "frame_meter.h"
 #include "heavy_scene.h"
+#include "plain_gl.h"
 #include "stage.h"
 
 namespace {
@@ -239,23 +233,14 @@ SDL_Window* g_layerWindow;
 SDL_GLContext g_layerContext;
 std::string g_unsupported;
 
-const char* kVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aTex;
-uniform mat4 uWVP;
-uniform mat4 uWV;
+// The lit part of the vertex shader: the material and the lights as the
+// draw has them, each light unrolled in place of LIGHTS.
+const char* kLitUniforms = R"(uniform mat4 uWV;
 uniform mat3 uNormalMat;
 uniform vec4 uMaterial[4];  // diffuse, ambient, emissive; the global ambient
 uniform vec4 uLights[40];   // per light: position, range; direction, cos(phi/2); diffuse; ambient; attenuation, cos(theta/2)
-out vec4 vColor;
-out vec2 vTex;
-out float vFogZ;
-void main() {
-    vec4 p = vec4(aPos, 1.0);
-#ifdef LIT
-    vec3 eye = (uWV * p).xyz;
+)";
+const char* kLitColour = R"(    vec3 eye = (uWV * p).xyz;
     vec3 n = uNormalMat * aNormal;
 #ifdef NORMALIZE
     if (dot(n, n) > 0.0) n = normalize(n);
@@ -264,18 +249,6 @@ void main() {
     LIGHTS
     vColor = vec4(clamp(uMaterial[1].rgb * amb + uMaterial[0].rgb * dif + uMaterial[2].rgb, 0.0, 1.0),
                   clamp(uMaterial[0].a, 0.0, 1.0));
-#elif defined(VERTEX_COLOR)
-    vColor = aColor;
-#else
-    vColor = vec4(1.0);
-#endif
-    vTex = aTex;
-    vec4 clip = uWVP * p;
-    vFogZ = clip.w;
-    clip.xy += vec2(1.0 / 640.0, -1.0 / 480.0) * clip.w;  // pixel centres on whole coordinates
-    clip.z = 2.0 * clip.z - clip.w;                        // depth 0..1
-    gl_Position = clip;
-}
 )";
 
 // One light, unrolled: position, direction and cone as the light has them.
@@ -368,21 +341,6 @@ const char* Compare(DWORD f) {
     }
 }
 
-GLuint Shader(GLenum type, const std::string& text) {
-    GLuint s = glCreateShader(type);
-    const char* p = text.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        fprintf(stderr, "captured frame: %s\n", log);
-    }
-    return s;
-}
-
 int ProgramFor(const Draw& d) {
     const bool lit = d.rs[D3DRS_LIGHTING] && (d.fvf & D3DFVF_NORMAL);
     const bool textured = d.texture >= 0;
@@ -424,14 +382,9 @@ int ProgramFor(const Draw& d) {
     auto found = g_programIndex.find(key);
     if (found != g_programIndex.end()) return found->second;
     Program p = {};
-    p.name = glCreateProgram();
-    GLuint vs = Shader(GL_VERTEX_SHADER, defines + Replace(kVs, "LIGHTS", lights));
-    GLuint fs = Shader(GL_FRAGMENT_SHADER, defines + Replace(Replace(kFs, "STAGE_RGB", color), "STAGE_A", alpha));
-    glAttachShader(p.name, vs);
-    glAttachShader(p.name, fs);
-    glLinkProgram(p.name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    p.name = plaingl::LinkProgram(defines + Replace(plaingl::VertexShader(kLitUniforms, kLitColour), "LIGHTS", lights),
+                                  defines + Replace(Replace(kFs, "STAGE_RGB", color), "STAGE_A", alpha),
+                                  "captured frame");
     auto loc = [&](const char* n) { return glGetUniformLocation(p.name, n); };
     p.wvp = loc("uWVP");
     p.wv = loc("uWV");
@@ -481,25 +434,6 @@ void Floats(DWORD c, float* out) {
     out[1] = ((c >> 8) & 0xff) / 255.0f;
     out[2] = (c & 0xff) / 255.0f;
     out[3] = ((c >> 24) & 0xff) / 255.0f;
-}
-
-void NormalMatrix(const D3DXMATRIX& m, float out[9]) {
-    double a[3][3], c[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) a[i][j] = m.m[i][j];
-    c[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
-    c[0][1] = a[1][2] * a[2][0] - a[1][0] * a[2][2];
-    c[0][2] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
-    c[1][0] = a[0][2] * a[2][1] - a[0][1] * a[2][2];
-    c[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
-    c[1][2] = a[0][1] * a[2][0] - a[0][0] * a[2][1];
-    c[2][0] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
-    c[2][1] = a[0][2] * a[1][0] - a[0][0] * a[1][2];
-    c[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
-    double det = a[0][0] * c[0][0] + a[0][1] * c[0][1] + a[0][2] * c[0][2];
-    if (det == 0) det = 1;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[i * 3 + j] = (float)(c[i][j] / det);
 }
 
 int LightSetFor(const Draw& d) {
@@ -674,7 +608,7 @@ bool PlainSetup() {
         D3DXMATRIX wv = world * view, wvp = wv * proj;
         memcpy(r.wvp, &wvp._11, sizeof r.wvp);
         memcpy(r.wv, &wv._11, sizeof r.wv);
-        NormalMatrix(wv, r.normal);
+        plaingl::NormalMatrix(wv, r.normal);
         const bool lit = d.rs[D3DRS_LIGHTING] && (d.fvf & D3DFVF_NORMAL);
         r.lightSet = lit ? LightSetFor(d) : -1;
         float ambient[4];
@@ -780,15 +714,6 @@ void PlainFrame() {
     SDL_GL_SwapWindow(g_plainWindow);
 }
 
-void SavePlain(const char* path) {
-    std::vector<uint8_t> rgb(640 * 480 * 3), flipped(640 * 480 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    for (int y = 0; y < 480; ++y) memcpy(&flipped[y * 640 * 3], &rgb[(479 - y) * 640 * 3], 640 * 3);
-    stbi_write_png(path, 640, 480, 3, flipped.data(), 640 * 3);
-}
-
 constexpr float kYaw = 215;  // the heaviest view of the level
 
 bool Setup(std::string* why) {
@@ -877,7 +802,7 @@ void BM_CapturedGameFrame(benchmark::State& state) {
     if (const char* dump = getenv("PF_BENCH_DUMP")) {
         SDL_GL_MakeCurrent(g_plainWindow, g_plainContext);
         PlainFrame();
-        SavePlain((std::string(dump) + "/captured_plain.png").c_str());
+        plaingl::SaveBackBuffer((std::string(dump) + "/captured_plain.png").c_str());
         SDL_GL_MakeCurrent(g_layerWindow, g_layerContext);
         GameDrawFrame();
         PfD3DSaveBackBufferPng(g_pd3dDevice, (std::string(dump) + "/captured_layer.png").c_str());

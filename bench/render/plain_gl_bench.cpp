@@ -9,19 +9,13 @@
 #include <benchmark/benchmark.h>
 #include <d3dx9.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb_image_write.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "frame_meter.h"
+#include "plain_gl.h"
 
 namespace {
 
@@ -37,27 +31,17 @@ struct GridVertex {
     float x, y, z, nx, ny, nz, u, v;
 };
 
-const char* kVertexSource = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aTex;
-uniform mat4 uWVP;
-#ifdef LIT
+// The lit part of the vertex shader: six lights of range 400 with constant
+// attenuation, the second a spot light; no ambient terms.
+const char* kLitUniforms = R"(#ifdef LIT
 uniform mat4 uWV;
 uniform mat3 uNormalMat;
 uniform vec4 uMaterial;    // diffuse, which is also the ambient
 uniform vec3 uLightPos[6];  // view space; the second is the spot light
 uniform vec3 uSpotDir;
 #endif
-out vec4 vColor;
-out vec2 vTex;
-out float vFogZ;
-void main() {
-    vec4 p = vec4(aPos, 1.0);
-#ifdef LIT
-    // Six lights of range 400 with constant attenuation; no ambient terms.
-    vec3 eye = (uWV * p).xyz;
+)";
+const char* kLitColour = R"(    vec3 eye = (uWV * p).xyz;
     vec3 n = uNormalMat * aNormal;
     vec3 dif = vec3(0.0);
     for (int i = 0; i < 6; ++i) {
@@ -74,18 +58,6 @@ void main() {
         dif += att * vec3(1.0, 0.9, 0.9) * max(dot(n, L), 0.0);
     }
     vColor = vec4(clamp(uMaterial.rgb * dif, 0.0, 1.0), uMaterial.a);
-#elif defined(VERTEX_COLOR)
-    vColor = aColor;
-#else
-    vColor = vec4(1.0);
-#endif
-    vTex = aTex;
-    vec4 clip = uWVP * p;
-    vFogZ = clip.w;
-    clip.xy += vec2(1.0 / 640.0, -1.0 / 480.0) * clip.w;  // pixel centres on whole coordinates
-    clip.z = 2.0 * clip.z - clip.w;                        // depth 0..1
-    gl_Position = clip;
-}
 )";
 
 const char* kFragmentSource = R"(
@@ -116,32 +88,10 @@ struct Program {
     GLint wvp, wv, normalMat, material, lightPos, spotDir, fog;
 };
 
-GLuint Compile(GLenum type, const std::string& source) {
-    GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        fprintf(stderr, "plain_gl_bench: %s\n", log);
-    }
-    return s;
-}
-
 Program Build(const char* defines) {
     std::string head = std::string("#version 330 core\n") + defines;
     Program p;
-    p.name = glCreateProgram();
-    GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexSource);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentSource);
-    glAttachShader(p.name, vs);
-    glAttachShader(p.name, fs);
-    glLinkProgram(p.name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    p.name = plaingl::LinkProgram(head + plaingl::VertexShader(kLitUniforms, kLitColour), head + kFragmentSource, "plain_gl_bench");
     auto loc = [&](const char* n) { return glGetUniformLocation(p.name, n); };
     p.wvp = loc("uWVP");
     p.wv = loc("uWV");
@@ -163,26 +113,6 @@ struct Scene {
     GLuint gridTex = 0, cellTex = 0;
     GLuint wrapSampler = 0, clampSampler = 0;
 };
-
-// Inverse transpose of the upper 3x3, laid out for glUniformMatrix3fv.
-void NormalMatrix(const D3DXMATRIX& m, float out[9]) {
-    double a[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) a[i][j] = m.m[i][j];
-    double c[3][3];
-    c[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
-    c[0][1] = a[1][2] * a[2][0] - a[1][0] * a[2][2];
-    c[0][2] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
-    c[1][0] = a[0][2] * a[2][1] - a[0][1] * a[2][2];
-    c[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
-    c[1][2] = a[0][1] * a[2][0] - a[0][0] * a[2][1];
-    c[2][0] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
-    c[2][1] = a[0][2] * a[1][0] - a[0][0] * a[1][2];
-    c[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
-    double det = a[0][0] * c[0][0] + a[0][1] * c[0][1] + a[0][2] * c[0][2];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[i * 3 + j] = (float)(c[i][j] / det);
-}
 
 uint32_t Bgra(int a, int r, int g, int b) { return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b; }
 
@@ -366,7 +296,7 @@ void Frame(Scene* s, int frame, bool present, bool sky) {
         D3DXMatrixTranslation(&trans, (float)(i % 10 - 5) * 25, (float)(i / 10 % 3) * 10, 40.0f + (float)(i / 10) * 30);
         const D3DXMATRIX world = scale * rot * trans;
         float normal[9];
-        NormalMatrix(world * view, normal);
+        plaingl::NormalMatrix(world * view, normal);
         glUseProgram(s->litTex.name);
         Matrices(s->litTex, world, view, proj, normal);
         glUniform4f(s->litTex.material, 0.8f, 0.7f, 0.6f, 1.0f);
@@ -410,14 +340,6 @@ void Frame(Scene* s, int frame, bool present, bool sky) {
     if (present) SDL_GL_SwapWindow(s->window);
 }
 
-void Save(const char* path) {
-    std::vector<uint8_t> rgb(640 * 480 * 3), flipped(640 * 480 * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    for (int y = 0; y < 480; ++y) memcpy(&flipped[y * 640 * 3], &rgb[(479 - y) * 640 * 3], 640 * 3);
-    stbi_write_png(path, 640, 480, 3, flipped.data(), 640 * 3);
-}
-
 Scene g_scene;
 
 void BM_PlainGlFrame(benchmark::State& state) {
@@ -433,7 +355,7 @@ void BM_PlainGlFrame(benchmark::State& state) {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
             glReadPixels(0, 0, 640, 480, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
         },
-        "plain", [](const std::string& path) { Save(path.c_str()); });
+        "plain", [](const std::string& path) { plaingl::SaveBackBuffer(path.c_str()); });
 }
 BENCHMARK(BM_PlainGlFrame)->Apply(FrameArguments);
 
