@@ -10,23 +10,14 @@
 #include <vector>
 
 #include "enemy_internal.h"
+#include "object_box.h"
 #include "player.h"
 #include "soundset.h"
 #include "stage.h"
 
-// A box of full size `size` centred at `pos`, turned by yaw degrees.
-inline OBJECT_DATA FixtureBox(D3DXVECTOR3 size, D3DXVECTOR3 pos, float yaw = 0) {
-    OBJECT_DATA o = {};
-    o.size = size;
-    o.scale = D3DXVECTOR3(1, 1, 1);
-    o.yaw = yaw;
-    o.pos = pos;
-    return o;
-}
-
 // The room every fixture stage starts with: obstacle 0, met from inside,
 // its floor at y = 0 and its walls at x, z = +-250.
-inline OBJECT_DATA FixtureRoom() { return FixtureBox(D3DXVECTOR3(500, 200, 500), D3DXVECTOR3(0, 100, 0)); }
+inline OBJECT_DATA FixtureRoom() { return Box(D3DXVECTOR3(0, 100, 0), D3DXVECTOR3(500, 200, 500)); }
 
 // The next n values rand() gives after srand(seed).
 inline std::vector<int> RandDraws(unsigned seed, int n) {

@@ -59,7 +59,7 @@ TEST_F(EnemyMoveTest, AClingerWhoseWallEndedLetsGoUnderTheWallRule) {
 
 TEST_F(EnemyMoveTest, WalkStepTouchesTheWallWithTheHeadTip) {
     // A wall whose -z face stands at z = 50; the head tip already overlaps it.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(100, 40, 20), D3DXVECTOR3(0, 20, 60)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 20, 60), D3DXVECTOR3(100, 40, 20)));
     ENEMY_DATA& e = Place(0, ENEMY_STATE_GROW, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 40));
     e.timer = 10;
     e.speed = 1;
@@ -78,7 +78,7 @@ TEST_F(EnemyMoveTest, WalkStepTouchesTheWallWithTheHeadTip) {
     EXPECT_EQ(0.0f, e.timer);
     EXPECT_EQ(ENEMY_WALK_IDLE, EnemyWalkStep(0, Boxes(), Count(), false, &hit, &object));
     // Wall ahead and wall behind with the back check: stops, no touch.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(100, 40, 20), D3DXVECTOR3(0, 20, 40 - 20)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 20, 40 - 20), D3DXVECTOR3(100, 40, 20)));
     e.position.z = 40;
     e.timer = 10;
     EXPECT_EQ(ENEMY_WALK_BLOCKED, EnemyWalkStep(0, Boxes(), Count(), true, &hit, &object));
@@ -89,8 +89,8 @@ TEST_F(EnemyMoveTest, WalkStepTouchesTheWallWithTheHeadTip) {
 TEST_F(EnemyMoveTest, WallProbeKeepsTheLowerIndexOnEqualDistances) {
     // Two identical boxes whose -z faces stand at z = 20: the later one ties
     // and loses.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(40, 40, 20), D3DXVECTOR3(0, 20, 30)));
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(40, 40, 20), D3DXVECTOR3(0, 20, 30)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 20, 30), D3DXVECTOR3(40, 40, 20)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 20, 30), D3DXVECTOR3(40, 40, 20)));
     Place(0, ENEMY_STATE_CHASE, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 0)).speed = 10;
     RAY_HIT hit = {-1.0f, -1};
     short object = -1;
@@ -117,9 +117,9 @@ TEST_F(EnemyMoveTest, EdgeProbeCountsOnlyADropWithinHalfTheHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boxes_.resize(1);
-        boxes_.push_back(FixtureBox(D3DXVECTOR3(60, 10, 55), D3DXVECTOR3(0, 5, -22.5f)));
+        boxes_.push_back(Box(D3DXVECTOR3(0, 5, -22.5f), D3DXVECTOR3(60, 10, 55)));
         if (c.nextTop > 0)
-            boxes_.push_back(FixtureBox(D3DXVECTOR3(60, c.nextTop, 45), D3DXVECTOR3(0, c.nextTop / 2, 27.5f)));
+            boxes_.push_back(Box(D3DXVECTOR3(0, c.nextTop / 2, 27.5f), D3DXVECTOR3(60, c.nextTop, 45)));
         Place(0, ENEMY_STATE_WANDER, ENEMY_KIND_SPECIAL, D3DXVECTOR3(0, 10, 0));
         EXPECT_EQ(c.edge, EnemyProbeEdge(0, Boxes(), Count()));
     }
@@ -130,14 +130,14 @@ TEST_F(EnemyMoveTest, CeilingAndBelowProbes) {
     EXPECT_FALSE(EnemyProbeCeiling(0, Boxes(), Count()));
     EXPECT_FALSE(EnemyProbeBelow(0, Boxes(), Count()));
     // A shelf 5 above the belly: 3 above the body centre, within h = 4.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(50, 2, 50), D3DXVECTOR3(0, 6, 0)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 6, 0), D3DXVECTOR3(50, 2, 50)));
     EXPECT_TRUE(EnemyProbeCeiling(0, Boxes(), Count()));
     boxes_.back().pos.y = 7.5f;  // 5.5 above the centre
     EXPECT_FALSE(EnemyProbeCeiling(0, Boxes(), Count()));
     // A step 1.5 high under the head tip.
-    boxes_.back() = FixtureBox(D3DXVECTOR3(50, 1.5f, 20), D3DXVECTOR3(0, 0.75f, 15));
+    boxes_.back() = Box(D3DXVECTOR3(0, 0.75f, 15), D3DXVECTOR3(50, 1.5f, 20));
     EXPECT_TRUE(EnemyProbeBelow(0, Boxes(), Count()));
-    boxes_.back() = FixtureBox(D3DXVECTOR3(50, 1, 20), D3DXVECTOR3(0, 3, 15));  // above mid-height
+    boxes_.back() = Box(D3DXVECTOR3(0, 3, 15), D3DXVECTOR3(50, 1, 20));  // above mid-height
     EXPECT_FALSE(EnemyProbeBelow(0, Boxes(), Count()));
 }
 
@@ -145,7 +145,7 @@ TEST_F(EnemyMoveTest, LeapCeilingProbeReachesHalfTheHeightMinusTheFallSpeed) {
     ENEMY_DATA& e = Place(0, ENEMY_STATE_JUMP, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 0));
     e.fallSpeed = -1.96f;
     // Reach from the body centre (y = 2): 2 + 1.96 = 3.96, up to y = 5.96.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(50, 2, 50), D3DXVECTOR3(0, 6.9f, 0)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 6.9f, 0), D3DXVECTOR3(50, 2, 50)));
     float d = -1.0f;
     EXPECT_TRUE(EnemyProbeJumpCeiling(0, Boxes(), Count(), &d));
     EXPECT_NEAR(3.9f, d, 1e-5);
@@ -159,7 +159,7 @@ TEST_F(EnemyMoveTest, StartClimbYawTableWithTheRoomBoxReversed) {
     // Face offsets for the room box (obstacle 0) and any other box (1), on
     // boxes turned by 30; the top and bottom faces keep the yaw.
     boxes_[0].yaw = 30;
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(10, 10, 10), D3DXVECTOR3(0, 5, 100), 30));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 5, 100), D3DXVECTOR3(10, 10, 10), 30));
     struct Case {
         short face;
         float room, other;  // resulting yaw; NAN: unchanged
@@ -190,8 +190,8 @@ TEST_F(EnemyMoveTest, StartClimbYawTableWithTheRoomBoxReversed) {
 TEST_F(EnemyMoveTest, ChaserClimbsAWallAndTurnsOntoTheCeilingAbove) {
     // A wall with its -z face at z = 50 and an overhang whose underside is
     // at y = 20 reaching out over the enemy.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(100, 100, 50), D3DXVECTOR3(0, 50, 75)));
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(100, 10, 60), D3DXVECTOR3(0, 25, 30)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 50, 75), D3DXVECTOR3(100, 100, 50)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 25, 30), D3DXVECTOR3(100, 10, 60)));
     // Clinging head up on the wall face, belly against it.
     ENEMY_DATA& e = Place(0, ENEMY_STATE_CHASE, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0.5f, 50));
     e.rotation.x = -90;
@@ -230,7 +230,7 @@ TEST_F(EnemyMoveTest, AGrazingTouchNeverBacksThroughAFaceBehind) {
     // away from it but grazing the +z face of a block: the face is met
     // closer than half a body length, and backing off by the rest must not
     // take the body out through the wall behind it.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(500, 90, 100), D3DXVECTOR3(0, 155, -10)));  // z up to 40
+    boxes_.push_back(Box(D3DXVECTOR3(0, 155, -10), D3DXVECTOR3(500, 90, 100)));  // z up to 40
     ENEMY_DATA& e = Place(0, ENEMY_STATE_CLIMB, ENEMY_KIND_MALE, D3DXVECTOR3(-248.9f, 200, 40.09f), -86.8f, 0.55f);
     e.rotation.x = -180;
     e.timer = 30;

@@ -200,7 +200,7 @@ TEST_F(EnemyNestTest, AWallAwayFromTheNest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EnemyTest::SetUp();
-        boxes_.push_back(FixtureBox(D3DXVECTOR3(200, 40, 20), D3DXVECTOR3(0, 20, 60)));
+        boxes_.push_back(Box(D3DXVECTOR3(0, 20, 60), D3DXVECTOR3(200, 40, 20)));
         ENEMY_DATA& e = Place(0, ENEMY_STATE_NEST, c.kind, D3DXVECTOR3(0, 0, 40), 0);
         e.nestPosition = D3DXVECTOR3(-200, 0, -200);
         e.timer = 50;
@@ -275,7 +275,7 @@ TEST_F(EnemyNestTest, AHatchlingWalksAndTurnsAtAWall) {
     EXPECT_EQ((float)(d[3] % 3 - 1) / 10.0f + 0.4f, e.speed);
     EXPECT_EQ(0.5f, e.scale);
     // Against a wall: turns about and stops.
-    boxes_.push_back(FixtureBox(D3DXVECTOR3(200, 40, 20), D3DXVECTOR3(0, 20, 60)));
+    boxes_.push_back(Box(D3DXVECTOR3(0, 20, 60), D3DXVECTOR3(200, 40, 20)));
     e.position = D3DXVECTOR3(0, 0, 45);
     e.rotation.y = 0;
     e.timer = 20;
@@ -300,7 +300,7 @@ TEST_F(EnemyNestTest, AnEggLaidAfterASlantingApproachStaysOutOfTheWall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EnemyTest::SetUp();
-        if (c.crate) boxes_.push_back(FixtureBox(D3DXVECTOR3(40, 40, 40), D3DXVECTOR3(0, 20, 100)));
+        if (c.crate) boxes_.push_back(Box(D3DXVECTOR3(0, 20, 100), D3DXVECTOR3(40, 40, 40)));
         ENEMY_DATA& e = Place(0, ENEMY_STATE_NEST, ENEMY_KIND_FEMALE, D3DXVECTOR3(0, 0, c.faceZ - 4.5f), 70);
         e.hitPoints = 1000;
         e.nestPosition = D3DXVECTOR3(0, 0, c.faceZ - 10);

@@ -13,7 +13,7 @@ protected:
         return lure;
     }
     // A wall whose -z face stands at z = 50, in front of an enemy at z = 40.
-    void Wall() { boxes_.push_back(FixtureBox(D3DXVECTOR3(200, 40, 20), D3DXVECTOR3(0, 20, 60))); }
+    void Wall() { boxes_.push_back(Box(D3DXVECTOR3(0, 20, 60), D3DXVECTOR3(200, 40, 20))); }
 };
 
 float ChaseSpeed(int draw) { return (float)(draw % 7 - 3) / 10.0f + 1.2f; }
@@ -159,7 +159,7 @@ TEST_F(EnemyWalkTest, ChaseIdleDecisions) {
         ENEMY_DATA& e = Place(0, ENEMY_STATE_CHASE, c.kind, D3DXVECTOR3(0, 0, 0), -40);
         g_Player.position = D3DXVECTOR3(0, 0, c.playerZ);
         g_Target.state = c.target;
-        if (c.shelf) boxes_.push_back(FixtureBox(D3DXVECTOR3(50, 2, 50), D3DXVECTOR3(0, 6, 0)));
+        if (c.shelf) boxes_.push_back(Box(D3DXVECTOR3(0, 6, 0), D3DXVECTOR3(50, 2, 50)));
         float a = TargetAngle(e.position, e.rotation.y, g_Player.position);
         unsigned seed = SeedWhere(c.draws, c.wanted);
         std::vector<int> d = RandDraws(seed, c.draws);
@@ -212,8 +212,8 @@ TEST_F(EnemyWalkTest, ChaseWallReactions) {
         SCOPED_TRACE(c.what);
         EnemyTest::SetUp();
         Wall();
-        if (c.shelf) boxes_.push_back(FixtureBox(D3DXVECTOR3(50, 2, 80), D3DXVECTOR3(0, 6, 40)));
-        if (c.step) boxes_.push_back(FixtureBox(D3DXVECTOR3(50, 1, 10), D3DXVECTOR3(0, 0.5f, 50)));
+        if (c.shelf) boxes_.push_back(Box(D3DXVECTOR3(0, 6, 40), D3DXVECTOR3(50, 2, 80)));
+        if (c.step) boxes_.push_back(Box(D3DXVECTOR3(0, 0.5f, 50), D3DXVECTOR3(50, 1, 10)));
         ENEMY_DATA& e = Place(0, ENEMY_STATE_CHASE, c.kind, D3DXVECTOR3(0, 0, 40), 0);
         e.timer = 50;
         e.speed = 1;

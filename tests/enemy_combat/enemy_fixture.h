@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "enemy_internal.h"
+#include "object_box.h"
 #include "player.h"
 #include "stage.h"
 
@@ -16,16 +17,6 @@
 template <typename T>
 void Zero(T& x) {
     std::memset((void*)&x, 0, sizeof x);
-}
-
-inline OBJECT_DATA Box(D3DXVECTOR3 pos, D3DXVECTOR3 size, float yaw = 0) {
-    OBJECT_DATA o;
-    Zero(o);
-    o.size = size;
-    o.scale = D3DXVECTOR3(1, 1, 1);
-    o.yaw = yaw;
-    o.pos = pos;
-    return o;
 }
 
 class EnemyFixture : public ::testing::Test {

@@ -8,16 +8,8 @@
 #include <cstring>
 
 #include "enemy.h"
+#include "object_box.h"
 #include "player.h"
-
-inline OBJECT_DATA Box(D3DXVECTOR3 pos, D3DXVECTOR3 size, float yaw = 0) {
-    OBJECT_DATA o = {};
-    o.size = size;
-    o.scale = D3DXVECTOR3(1, 1, 1);
-    o.yaw = yaw;
-    o.pos = pos;
-    return o;
-}
 
 // Every record and count the weapons read, as a fresh game leaves them,
 // with the player standing at the origin looking along +z.
