@@ -53,11 +53,7 @@ class EnemyLoadTest : public EnemyTest {
 protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        Win32TestReset();
-        Win32TestScriptBoxes({});
-        Win32TestCaptureTraces(true);
-        dir_ = new Win32TestTempDir;
-        mkdir("Data", 0755);
+        dir_ = EnterDataDir();
     }
     void TearDown() override {
         EnemyRelease();

@@ -20,6 +20,7 @@
 #include "savedata.h"
 #include "scene.h"
 #include "soundset.h"
+#include "sound_device.h"
 #include "stage.h"
 #include "win32_testing.h"
 
@@ -64,19 +65,7 @@ protected:
         } else {
             SceneFrame(true);
         }
-        if (g_pDSListener) {
-            g_pDSListener->Release();
-            g_pDSListener = nullptr;
-        }
-        if (g_pDSPrimary) {
-            g_pDSPrimary->Release();
-            g_pDSPrimary = nullptr;
-        }
-        if (g_pDS) {
-            g_pDS->Release();
-            g_pDS = nullptr;
-        }
-        DirectSoundTestSetDevice(DSOUND_TEST_DEVICE_DEFAULT);
+        SoundDeviceRelease();
         delete dir_;
         dir_ = nullptr;
         Win32TestRealClock();

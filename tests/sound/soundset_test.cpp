@@ -11,6 +11,7 @@
 #include "riff_bytes.h"
 #include "savedata.h"
 #include "soundset.h"
+#include "sound_device.h"
 #include "test_files.h"
 
 namespace {
@@ -49,13 +50,7 @@ protected:
     }
     void TearDown() override {
         GameSoundRelease(g_GameSound, g_GameSound3D, g_EnemySound, g_EnemySound3D);
-        if (g_pDSListener) g_pDSListener->Release();
-        if (g_pDSPrimary) g_pDSPrimary->Release();
-        if (g_pDS) g_pDS->Release();
-        g_pDSListener = nullptr;
-        g_pDSPrimary = nullptr;
-        g_pDS = nullptr;
-        DirectSoundTestSetDevice(DSOUND_TEST_DEVICE_DEFAULT);
+        SoundDeviceRelease();
         DataDirTest::TearDown();
     }
     void WriteAll() {

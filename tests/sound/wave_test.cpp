@@ -4,6 +4,7 @@
 #include "app.h"
 #include "dsound_testing.h"
 #include "riff_bytes.h"
+#include "sound_device.h"
 #include "test_files.h"
 #include "wave.h"
 
@@ -158,9 +159,7 @@ protected:
         g_pDS->SetCooperativeLevel(nullptr, DSSCL_PRIORITY);
     }
     void TearDown() override {
-        if (g_pDS) g_pDS->Release();
-        g_pDS = nullptr;
-        DirectSoundTestSetDevice(DSOUND_TEST_DEVICE_DEFAULT);
+        SoundDeviceRelease();
         WaveTest::TearDown();
     }
     static riff::Bytes Contents(IDirectSoundBuffer8* b) {

@@ -21,6 +21,7 @@
 #include "keystate.h"
 #include "savedata.h"
 #include "soundset.h"
+#include "sound_device.h"
 #include "test_files.h"
 #include "win32_testing.h"
 
@@ -55,13 +56,7 @@ protected:
         g_Stage = 1;
     }
     void TearDown() override {
-        if (g_pDSListener) g_pDSListener->Release();
-        if (g_pDSPrimary) g_pDSPrimary->Release();
-        if (g_pDS) g_pDS->Release();
-        g_pDSListener = nullptr;
-        g_pDSPrimary = nullptr;
-        g_pDS = nullptr;
-        DirectSoundTestSetDevice(DSOUND_TEST_DEVICE_DEFAULT);
+        SoundDeviceRelease();
         delete dir_;
         EngineTest::TearDown();
     }

@@ -19,6 +19,8 @@
 #include "savedata.h"
 #include "scene.h"
 #include "soundset.h"
+#include "test_files.h"
+#include "sound_device.h"
 #include "title.h"
 
 class TitleTest : public EngineTest {
@@ -44,9 +46,7 @@ protected:
     }
     void TearDown() override {
         TitleRelease();
-        if (g_pDS) g_pDS->Release();
-        g_pDS = nullptr;
-        DirectSoundTestSetDevice(DSOUND_TEST_DEVICE_DEFAULT);
+        SoundDeviceRelease();
         delete dir_;
         EngineTest::TearDown();
     }
@@ -54,21 +54,6 @@ protected:
     // A folder of the run folder, seen from the test's own folder.
     static void Borrow(const char* name) {
         ASSERT_EQ(0, symlink((std::string(PF_RUN_DIR) + "/" + name).c_str(), name)) << name;
-    }
-    static void WriteBytes(const char* path, const std::vector<unsigned char>& bytes) {
-        FILE* f = fopen(path, "wb");
-        ASSERT_NE(nullptr, f) << path;
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
-    static std::vector<unsigned char> ReadBytes(const char* path) {
-        std::vector<unsigned char> out;
-        FILE* f = fopen(path, "rb");
-        if (!f) return out;
-        int c;
-        while ((c = fgetc(f)) != EOF) out.push_back((unsigned char)c);
-        fclose(f);
-        return out;
     }
     // The data files as a player who has cleared `clear` stages has them.
     static void WriteDataFiles(short clear, const SCORE_DATA* scores = nullptr) {

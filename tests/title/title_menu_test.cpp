@@ -234,7 +234,7 @@ const OptionCase kOptionCases[] = {
 TEST_F(TitleTest, OptionClicks) {
     WriteDataFiles(0);
     ToOptions();
-    const std::vector<unsigned char> file = ReadBytes("Data/Option.dat");
+    const std::vector<unsigned char> file = ReadFile("Data/Option.dat");
     for (const OptionCase& c : kOptionCases) {
         SCOPED_TRACE(c.name);
         g_Option = c.before;
@@ -273,7 +273,7 @@ TEST_F(TitleTest, OptionClicks) {
         TitleFrame();
         EXPECT_EQ(TITLE_STATE_OPTION, g_TitleState);
     }
-    EXPECT_EQ(file, ReadBytes("Data/Option.dat")) << "saved before the back item";
+    EXPECT_EQ(file, ReadFile("Data/Option.dat")) << "saved before the back item";
     g_Option = OPTION_DATA{-2000, -3000, 12.5f};
     ClickAt(320, 432);
     EXPECT_EQ(TITLE_STATE_LOGO, g_TitleState);

@@ -138,7 +138,7 @@ TEST_F(TitleTest, SetUpOnAnEmptyDataFolderReportsAndWritesTheFourFilesInOrder) {
         EXPECT_EQ((unsigned)MB_ICONINFORMATION, boxes[i].type & MB_ICONMASK);
     }
     for (const char* f : {"Data/Clear.dat", "Data/Option.dat", "Data/Score.dat", "Data/Bindweave.dat"})
-        EXPECT_FALSE(ReadBytes(f).empty()) << f;
+        EXPECT_FALSE(ReadFile(f).empty()) << f;
     EXPECT_EQ(0, g_TitleClear);
     EXPECT_EQ(1200000, g_TitleScore[1].time);
     EXPECT_EQ(-1000, g_Option.bgmVolume);

@@ -46,15 +46,20 @@ inline void PutFloat(Bytes& b, float f) {
     PutInt(b, v);
 }
 
+// A fresh temporary working directory with "Data/", message boxes answered
+// OK and traces captured; the caller deletes it, then resets the layer.
+inline Win32TestTempDir* EnterDataDir() {
+    Win32TestReset();
+    Win32TestScriptBoxes({});
+    Win32TestCaptureTraces(true);
+    Win32TestTempDir* dir = new Win32TestTempDir;
+    mkdir("Data", 0755);
+    return dir;
+}
+
 class DataDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Win32TestReset();
-        Win32TestScriptBoxes({});
-        Win32TestCaptureTraces(true);
-        dir_ = new Win32TestTempDir;
-        mkdir("Data", 0755);
-    }
+    void SetUp() override { dir_ = EnterDataDir(); }
     void TearDown() override {
         delete dir_;
         Win32TestReset();
