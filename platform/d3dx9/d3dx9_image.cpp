@@ -70,7 +70,13 @@ bool PngChunksFit(const stbi_uc* bytes, size_t length) {
 // coded data after a scan header skipped to its next marker.
 bool JpegTablesFit(const stbi_uc* bytes, size_t length) {
     auto at = [&](size_t i) -> unsigned { return i < length ? bytes[i] : 0; };
-    size_t i = 2;
+    // The decoder takes a file for a JPEG when it starts with 0xFF, any more
+    // 0xFF, then the start-of-image marker.
+    size_t i = 0;
+    if (at(i) != 0xFF) return true;
+    while (at(i) == 0xFF) ++i;
+    if (at(i) != 0xD8) return true;
+    ++i;
     while (i + 4 <= length) {
         if (bytes[i] != 0xFF) {
             ++i;
@@ -114,7 +120,7 @@ HRESULT ImageDecode(const uint8_t* bytes, size_t length, UINT width, UINT height
     // What the decoder would misread is refused before it reads anything,
     // and the header's size is checked before any texel memory is taken for it.
     if (FileFormat(bytes, length) == D3DXIFF_PNG && !PngChunksFit(bytes, length)) return D3DERR_INVALIDCALL;
-    if (FileFormat(bytes, length) == D3DXIFF_JPG && !JpegTablesFit(bytes, length)) return D3DERR_INVALIDCALL;
+    if (!JpegTablesFit(bytes, length)) return D3DERR_INVALIDCALL;
     if (!stbi_info_from_memory(bytes, (int)length, &w, &h, &channels) || w <= 0 || h <= 0 || w > 8192 || h > 8192)
         return D3DERR_INVALIDCALL;
     // No file of these formats holds more texels a byte than a 1-bit PNG at

@@ -275,7 +275,7 @@ TEST_F(SpriteTextureTest, HeadersClaimingMoreThanTheirFilesHoldAreRefused) {
                                 0, 0, 0, 3, 0, 0, 0, 7, 8, 6, 0, 0, 0, 0x80, 0x71, 0x56, 0xa2,
                                 0x7f, 0xff, 0xff, 0xff, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63, 0x60};
     png.resize(80, 0);
-    std::vector<uint8_t> jpg = {0xff, 0xd8, 0xff, 0xc4, 0x00, 0x13, 0x00};
+    std::vector<uint8_t> jpg = {0xff, 0xff, 0xd8, 0xff, 0xc4, 0x00, 0x13, 0x00};  // 0xFF fill before the start
     for (int k = 0; k < 16; ++k) jpg.push_back(0x20);
     jpg.resize(jpg.size() + 64, 0);
     for (const std::vector<uint8_t>* file : {&png, &jpg}) {
