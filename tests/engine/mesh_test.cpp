@@ -225,3 +225,53 @@ TEST_F(MeshTest, SubsetsDrawWithTheirMaterials) {
     EXPECT_EQ(Pixel(5, 5), 0x0000ffu);
     MeshRelease(&mesh);
 }
+
+// A lit, textured mesh takes each vertex's own normal and texture
+// coordinates: a 2x2 texture of four colours lands upright on a quad facing
+// a light, with nothing but that light on it.
+TEST_F(MeshTest, LitTexturedMeshTakesItsOwnNormalsAndTextureCoordinates) {
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    ASSERT_TRUE(stbi_write_png("corners.png", 2, 2, 4, texels, 8));
+    std::ofstream("corners.x") << "xof 0303txt 0032\n"
+                                  "Mesh Quad {\n 4;\n 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;\n 2;\n 3;0,3,2;, 3;0,2,1;;\n"
+                                  " MeshNormals {\n  4;\n  0;0;-1;, 0;0;-1;, 0;0;-1;, 0;0;-1;;\n"
+                                  "  2;\n  3;0,3,2;, 3;0,2,1;;\n }\n"
+                                  " MeshTextureCoords {\n  4;\n  0;1;, 1;1;, 1;0;, 0;0;;\n }\n"
+                                  " MeshMaterialList {\n  1;\n  2;\n  0,\n  0;;\n"
+                                  "  Material {\n   1;1;1;1;;\n   0;\n   0;0;0;;\n   0;0;0;;\n"
+                                  "   TextureFilename { \"corners.png\"; }\n  }\n }\n}\n";
+    MESH_DATA mesh = {};
+    MeshLoad(&mesh, "corners.x");
+    ASSERT_NE(mesh.pMesh, nullptr);
+    ASSERT_NE(mesh.pTextures[0], nullptr);
+    D3DXMATRIX view, proj, place, scale;
+    D3DXMatrixIdentity(&view);
+    D3DXMatrixOrthoOffCenterLH(&proj, -320, 320, -240, 240, 0, 1000);
+    g_pd3dDevice->SetTransform(D3DTS_VIEW, &view);
+    g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &proj);
+    g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    g_pd3dDevice->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    g_pd3dDevice->SetRenderState(D3DRS_LIGHTING, TRUE);
+    g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = D3DXVECTOR3(0, 0, 1);
+    g_pd3dDevice->SetLight(0, &light);
+    g_pd3dDevice->LightEnable(0, TRUE);
+    for (DWORD i = 1; i < 8; ++i) g_pd3dDevice->LightEnable(i, FALSE);
+    g_pd3dDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    g_pd3dDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1.0f, 0);
+    // The quad covers x and y -100..100 around the centre of the screen.
+    D3DXMatrixScaling(&scale, 200, 200, 1);
+    D3DXMatrixTranslation(&place, -100, -100, 10);
+    MeshDrawMatrix(mesh, scale * place, 1, 1, 1);
+    ReadBack();
+    EXPECT_EQ(Pixel(270, 190), 0xff0000u);  // top left
+    EXPECT_EQ(Pixel(370, 190), 0x00ff00u);  // top right
+    EXPECT_EQ(Pixel(270, 290), 0x0000ffu);  // bottom left
+    EXPECT_EQ(Pixel(370, 290), 0xffff00u);  // bottom right
+    MeshRelease(&mesh);
+}
