@@ -225,7 +225,6 @@ std::vector<std::vector<float>> g_lightSets;  // per set, 5 vec4 per light, view
 std::vector<ReplayDraw> g_replay;
 std::vector<uint8_t> g_dynamic;  // the frame's per-draw vertices and indices, uploaded once a frame
 GLuint g_dynamicVbo, g_dynamicIbo;
-size_t g_dynamicIndexBytes;
 std::vector<uint8_t> g_dynamicIndices;
 SDL_Window* g_plainWindow;
 SDL_GLContext g_plainContext;
@@ -738,8 +737,8 @@ bool Setup(std::string* why) {
             int lights = 0;
             for (const Light& l : d.lights) lights += l.on;
             snprintf(line, sizeof line,
-                     "kind %d fvf %lx lit %lu spec %lu norm %lu lights %d colorvtx %lu dms %lu amb %08lx "
-                     "mat d(%.2f %.2f %.2f %.2f) a(%.2f %.2f %.2f) e(%.2f %.2f %.2f) tex %d op %lu/%lu",
+                     "kind %d fvf %x lit %u spec %u norm %u lights %d colorvtx %u dms %u amb %08x "
+                     "mat d(%.2f %.2f %.2f %.2f) a(%.2f %.2f %.2f) e(%.2f %.2f %.2f) tex %d op %u/%u",
                      d.kind, d.fvf, d.rs[D3DRS_LIGHTING], d.rs[D3DRS_SPECULARENABLE], d.rs[D3DRS_NORMALIZENORMALS],
                      lights, d.rs[D3DRS_COLORVERTEX], d.rs[D3DRS_DIFFUSEMATERIALSOURCE], d.rs[D3DRS_AMBIENT],
                      d.material.Diffuse.r, d.material.Diffuse.g, d.material.Diffuse.b, d.material.Diffuse.a,

@@ -108,9 +108,10 @@ TEST_F(StageRunTest, EachStagesVerminStayInsideTheirStage) {
         // Chasing and dying took place, and where there are females, nesting,
         // eggs and hatchlings.
         for (short st : {ENEMY_STATE_CHASE, ENEMY_STATE_DIE}) EXPECT_GT(seen[st], 0) << stage << " " << st;
-        if (stage < 3)
+        if (stage < 3) {
             for (short st : {ENEMY_STATE_NEST, ENEMY_STATE_EGG, ENEMY_STATE_GROW})
                 EXPECT_GT(seen[st], 0) << stage << " " << st;
+        }
         if (stage == 1) Stage1Release();
         if (stage == 2) Stage2Release();
         EnemyRelease();
