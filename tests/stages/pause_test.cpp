@@ -3,7 +3,9 @@
 // volumes then heard by every sound set, and what each page draws.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "overlay_common.h"
 #include "overlays.h"
 #include "stages_fixture.h"
 
@@ -291,3 +293,20 @@ TEST_F(PauseTest, EachPageDraws) {
 }
 
 }  // namespace
+
+// The pause's and the result's highlight rises by 5 to 255, holds there one
+// frame as it turns (only a value above 255 turns it), falls to 0 and turns
+// the same way.
+TEST(OverlayBlinkTest, RisesToTheTopHoldsAFrameAndFallsBack) {
+    short blink = 0, step = 5;
+    std::vector<short> seen;
+    for (int i = 0; i < 106; ++i) {
+        OverlayBlink(&blink, &step);
+        seen.push_back(blink);
+    }
+    const struct {
+        int frame;
+        short blink;
+    } cases[] = {{0, 5}, {50, 255}, {51, 255}, {52, 250}, {102, 0}, {103, 0}, {104, 5}};
+    for (const auto& c : cases) EXPECT_EQ(seen[c.frame], c.blink) << "frame " << c.frame;
+}
