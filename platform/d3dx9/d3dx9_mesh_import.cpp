@@ -385,10 +385,18 @@ Outcome Request(const std::string& path, ImportedMesh* out) {
 // goes on; the next file gets a new importer.
 HRESULT MeshImport(const std::string& path, ImportedMesh* out) {
     *out = ImportedMesh();
-    if (path.size() > kMaxPath) return E_FAIL;
+    // The importer keeps the working folder it was started in: a relative
+    // name is made whole here, against the caller's folder of now.
+    std::string whole = path;
+    if (!path.empty() && path[0] != '/') {
+        char here[4096];
+        if (!getcwd(here, sizeof here)) return E_FAIL;
+        whole = std::string(here) + "/" + path;
+    }
+    if (whole.size() > kMaxPath) return E_FAIL;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (g_child < 0 && !StartImporter()) return E_FAIL;
-        Outcome outcome = Request(path, out);
+        Outcome outcome = Request(whole, out);
         if (outcome == Outcome::DONE) return D3D_OK;
         *out = ImportedMesh();
         if (outcome == Outcome::FAILED) return E_FAIL;

@@ -153,6 +153,16 @@ TEST_F(MeshLoaderTest, AnImporterServesAWholeLoadAndOneThatCrashesOrHangsFailsOn
     }
     pfd3dx::SetImportTimeoutForTests(0);
 
+    // A name relative to the caller's working folder of now, not the one the
+    // importer was started in.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(PF_TEST_DATA_DIR), 0);
+    started = pfd3dx::ImportersStarted();
+    EXPECT_TRUE(Loads(dev_, "two_materials.x"));
+    EXPECT_EQ(pfd3dx::ImportersStarted(), started);
+    ASSERT_EQ(chdir(here), 0);
+
     // Idle past its time, the importer has ended by itself.
     usleep(2300 * 1000);
     started = pfd3dx::ImportersStarted();
