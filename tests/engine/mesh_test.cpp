@@ -32,6 +32,17 @@ protected:
         std::vector<uint8_t> p((size_t)w * h * 4, 255);
         ASSERT_TRUE(stbi_write_png(path, w, h, 4, p.data(), w * 4));
     }
+    // A camera on which one unit is one pixel, the origin at the screen's
+    // centre, both faces drawn and nothing blended.
+    static void ScreenCamera() {
+        D3DXMATRIX view, proj;
+        D3DXMatrixIdentity(&view);
+        D3DXMatrixOrthoOffCenterLH(&proj, -320, 320, -240, 240, 0, 1000);
+        g_pd3dDevice->SetTransform(D3DTS_VIEW, &view);
+        g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &proj);
+        g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
     Win32TestTempDir* dir_ = nullptr;
 };
 
@@ -201,19 +212,14 @@ TEST_F(MeshTest, SubsetsDrawWithTheirMaterials) {
     MESH_DATA mesh = {};
     MeshLoad(&mesh, "two_materials.x");
     ASSERT_NE(mesh.pMesh, nullptr);
-    D3DXMATRIX view, proj, place;
-    D3DXMatrixIdentity(&view);
-    D3DXMatrixOrthoOffCenterLH(&proj, -320, 320, -240, 240, 0, 1000);
-    g_pd3dDevice->SetTransform(D3DTS_VIEW, &view);
-    g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &proj);
-    g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    D3DXMATRIX scale, place;
+    ScreenCamera();
     // No light: ambient (= diffuse) x global ambient shows each material's colour.
     g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_XRGB(255, 255, 255));
     D3DXMatrixTranslation(&place, -11, -1, 0);
     g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0);
     // Scaled 100: the quad covers x -100..100 around the centre.
-    MeshDrawMatrix(mesh, place * *D3DXMatrixScaling(&view, 100, 100, 1), 1, 1, 1);
+    MeshDrawMatrix(mesh, place * *D3DXMatrixScaling(&scale, 100, 100, 1), 1, 1, 1);
     ReadBack();
     // Face 0 (0,0)-(0,2)-(2,2) is red plus its emissive (0.1, 0.2, 0.3), its
     // texture absent so untextured; face 1 green.
@@ -244,13 +250,8 @@ TEST_F(MeshTest, LitTexturedMeshTakesItsOwnNormalsAndTextureCoordinates) {
     MeshLoad(&mesh, "corners.x");
     ASSERT_NE(mesh.pMesh, nullptr);
     ASSERT_NE(mesh.pTextures[0], nullptr);
-    D3DXMATRIX view, proj, place, scale;
-    D3DXMatrixIdentity(&view);
-    D3DXMatrixOrthoOffCenterLH(&proj, -320, 320, -240, 240, 0, 1000);
-    g_pd3dDevice->SetTransform(D3DTS_VIEW, &view);
-    g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &proj);
-    g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    D3DXMATRIX place, scale;
+    ScreenCamera();
     g_pd3dDevice->SetRenderState(D3DRS_FOGENABLE, FALSE);
     g_pd3dDevice->SetRenderState(D3DRS_LIGHTING, TRUE);
     g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0);
