@@ -206,16 +206,26 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool ReadAll(int fd, void* data, size_t size) {
+// Reads size bytes; false when the other end closes first, or stays silent
+// for timeoutMs (-1: waits for ever). *got tells how many came.
+bool ReadAll(int fd, void* data, size_t size, int timeoutMs = -1, size_t* got = nullptr) {
     uint8_t* at = static_cast<uint8_t*>(data);
-    while (size > 0) {
-        ssize_t n = read(fd, at, size);
+    size_t done = 0;
+    bool whole = true;
+    while (done < size) {
+        pollfd p{fd, POLLIN, 0};
+        int ready = poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        ssize_t n = ready > 0 ? read(fd, at + done, size - done) : -1;
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= (size_t)n;
+        if (n <= 0) {
+            whole = false;
+            break;
+        }
+        done += (size_t)n;
     }
-    return true;
+    if (got) *got = done;
+    return whole;
 }
 
 constexpr int kImportTimeoutMs = 20000;
@@ -320,16 +330,6 @@ int StopImporter(bool kill_it) {
     return status;
 }
 
-// Waits up to the timeout for the socket to have data or close.
-bool WaitReadable(int fd) {
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        int ready = poll(&p, 1, g_timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        return ready > 0;
-    }
-}
-
 enum class Outcome { DONE, FAILED, RETIRED };
 
 Outcome Request(const std::string& path, ImportedMesh* out) {
@@ -338,21 +338,10 @@ Outcome Request(const std::string& path, ImportedMesh* out) {
     bool sent = WriteAll(g_socket, &length, sizeof length) && WriteAll(g_socket, path.data(), path.size()) &&
                 WriteAll(g_socket, &fault, 1);
     uint64_t size = 0;
-    uint8_t* head = reinterpret_cast<uint8_t*>(&size);
     size_t got = 0;
-    while (sent && got < sizeof size) {
-        if (!WaitReadable(g_socket)) {
-            StopImporter(true);  // hung: given up
-            return Outcome::FAILED;
-        }
-        ssize_t n = read(g_socket, head + got, sizeof size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += (size_t)n;
-    }
-    if (got < sizeof size) {
-        // Nothing came back: the importer crashed on this file, or had just
-        // ended for want of work before it read the request.
+    if (!sent || !ReadAll(g_socket, &size, sizeof size, g_timeoutMs, &got)) {
+        // Nothing came back: the importer hung or crashed on this file, or
+        // had just ended for want of work before it read the request.
         int status = StopImporter(true);
         bool retired = got == 0 && WIFEXITED(status) && WEXITSTATUS(status) == kRetired;
         return retired ? Outcome::RETIRED : Outcome::FAILED;
@@ -361,18 +350,12 @@ Outcome Request(const std::string& path, ImportedMesh* out) {
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     while (bytes.size() < size) {
-        if (!WaitReadable(g_socket)) {
-            StopImporter(true);
-            return Outcome::FAILED;
-        }
         size_t want = (size_t)std::min<uint64_t>(sizeof chunk, size - bytes.size());
-        ssize_t n = read(g_socket, chunk, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
+        if (!ReadAll(g_socket, chunk, want, g_timeoutMs)) {
             StopImporter(true);
             return Outcome::FAILED;
         }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        bytes.insert(bytes.end(), chunk, chunk + want);
     }
     return Deserialize(bytes, out) ? Outcome::DONE : Outcome::FAILED;
 }
