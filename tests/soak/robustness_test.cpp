@@ -291,35 +291,17 @@ protected:
     // Stage 1 played, paused with its options saved, lost and retried, left
     // through the pause's quit, back in the title's menu.
     static PilotSteps StageOneRound() {
-        PilotSteps s = TitleMenuSteps();
-        auto add = [&s](const PilotSteps& more) { s.insert(s.end(), more.begin(), more.end()); };
-        add(StageSteps(1));
-        add({PlayFor("play", 120)});
-        add(PauseSteps());
-        add(PauseOptionsAndResume());
-        add(GameOverSteps());
-        add({GameOverChoose("game over: retry", 0, GAME_STATE_RETRY)});
-        add({WaitUntil("reloaded", 1200, [] { return Playing(); }), PlayFor("play again", 60)});
-        add(PauseSteps());
-        add(PauseQuitSteps());
-        add(TitleMenuSteps());
-        return s;
+        return Join({TitleMenuSteps(), StageSteps(1), {PlayFor("play", 120)}, PauseSteps(), PauseOptionsAndResume(),
+                     GameOverSteps(), {GameOverChoose("game over: retry", 0, GAME_STATE_RETRY)},
+                     {WaitUntil("reloaded", 1200, [] { return Playing(); }), PlayFor("play again", 60)},
+                     PauseSteps(), PauseQuitSteps(), TitleMenuSteps()});
     }
     // After stage 1's round: stage 2 cleared through its result, stage 3
     // lost and left for the title. Needs both missions open.
     static PilotSteps AllStages() {
-        PilotSteps s = StageOneRound();
-        auto add = [&s](const PilotSteps& more) { s.insert(s.end(), more.begin(), more.end()); };
-        add(StageSteps(2));
-        add({PlayFor("play", 60)});
-        add(StageTwoClearSteps());
-        add(TitleMenuSteps());
-        add(StageSteps(3));
-        add({PlayFor("play", 120)});
-        add(GameOverSteps());
-        add({GameOverChoose("game over: title", 1, GAME_STATE_TO_TITLE)});
-        add(TitleMenuSteps());
-        return s;
+        return Join({StageOneRound(), StageSteps(2), {PlayFor("play", 60)}, StageTwoClearSteps(), TitleMenuSteps(),
+                     StageSteps(3), {PlayFor("play", 120)}, GameOverSteps(),
+                     {GameOverChoose("game over: title", 1, GAME_STATE_TO_TITLE)}, TitleMenuSteps()});
     }
 };
 
