@@ -1,7 +1,7 @@
 #!/bin/sh
 # Fresh machine to every test: dependencies, build, content, the test suite
-# under a virtual X display, then the sanitizer build of the tests and a short
-# run of each fuzz target.
+# (each test that needs a display starts a virtual X server of its own), then
+# the sanitizer build of the tests and a short run of each fuzz target.
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -10,13 +10,13 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 export LIBGL_ALWAYS_SOFTWARE=1
 
 echo "== tests"
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build --output-on-failure -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPF_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-asan --output-on-failure -j"$JOBS" -LE nosan
+    ctest --test-dir build-asan --output-on-failure -j"$JOBS" -LE nosan
 
 echo "== fuzz smoke runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPF_FUZZ=ON >/dev/null
