@@ -10,6 +10,9 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include <chrono>
+#include <thread>
+
 #if __has_include("sdl_window.h")
 #include "sdl_window.h"
 #define PF_HAVE_WIN32_SDL_WINDOW 1
@@ -20,6 +23,7 @@ namespace pfd3d {
 namespace {
 
 bool g_pacing = true;
+double* g_pacingClock = nullptr;
 void (*g_createdHook)(IDirect3DDevice9*) = nullptr;
 
 class Direct3D final : public PfRefCounted<IDirect3D9> {
@@ -93,6 +97,20 @@ private:
 
 bool PacingEnabled() { return g_pacing; }
 
+std::chrono::steady_clock::time_point PacingNow() {
+    if (!g_pacingClock) return std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::milli>(*g_pacingClock)));
+}
+
+void PacingWaitUntil(std::chrono::steady_clock::time_point t) {
+    if (!g_pacingClock) {
+        std::this_thread::sleep_until(t);
+        return;
+    }
+    *g_pacingClock = std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
 bool g_windowTarget = true;
 bool WindowTargetAllowed() { return g_windowTarget; }
 
@@ -104,6 +122,8 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
 }
 
 void PfD3DSetPacing(bool enabled) { pfd3d::g_pacing = enabled; }
+
+void PfD3DSetPacingClock(double* milliseconds) { pfd3d::g_pacingClock = milliseconds; }
 
 void PfD3DSetCreatedHook(void (*hook)(IDirect3DDevice9* device)) { pfd3d::g_createdHook = hook; }
 

@@ -460,18 +460,17 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
 }
 
 void Device::Pace() {
-    using clock = std::chrono::steady_clock;
     if (!PacingEnabled() || !selfPaced_) {
         tickStarted_ = false;
         return;
     }
-    auto now = clock::now();
+    auto now = PacingNow();
     if (!tickStarted_) {
         tickStarted_ = true;
         nextTick_ = now + period_;
         return;
     }
-    if (now < nextTick_) std::this_thread::sleep_until(nextTick_);
+    if (now < nextTick_) PacingWaitUntil(nextTick_);
     // The schedule advances by whole periods, so waits do not accumulate
     // drift; after a long stall it restarts rather than rushing to catch up.
     nextTick_ += period_;

@@ -299,6 +299,8 @@ private:
 
 Device* AsDevice(IDirect3DDevice9* device);
 bool PacingEnabled();
+std::chrono::steady_clock::time_point PacingNow();  // the real clock, or the tests' own
+void PacingWaitUntil(std::chrono::steady_clock::time_point t);
 bool WindowTargetAllowed();
 
 }  // namespace pfd3d

@@ -12,6 +12,9 @@ struct SDL_Window;
 // Present normally waits for the next refresh tick when the swap does not;
 // tests turn that off. Takes effect on the next Present.
 void PfD3DSetPacing(bool enabled);
+// Pacing reads this clock (milliseconds) instead of the real one, and a wait
+// moves it on to the tick instead of sleeping; null for the real clock.
+void PfD3DSetPacingClock(double* milliseconds);
 
 // Called with every device just created, before CreateDevice returns (to
 // give its states other values than the defaults); null for none.
