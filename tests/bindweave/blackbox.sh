@@ -7,23 +7,9 @@
 set -u
 BIN=$1
 WORK=$2
-# A display of its own: the pointer and the keyboard focus must not be
-# shared with other tests' windows.
-if [ -z "${BW_OWN_DISPLAY:-}" ]; then
-    command -v xvfb-run >/dev/null || { echo "no xvfb-run"; exit 77; }
-    # Another test may take the same free display number at the same time:
-    # then the server does not start and the run is tried again.
-    for attempt in 1 2 3; do
-        rm -f "$WORK.started"
-        BW_OWN_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-        rc=$?
-        [ -e "$WORK.started" ] && exit $rc
-        sleep $attempt
-    done
-    echo "no virtual display"
-    exit 1
-fi
-touch "$WORK.started"
+# A display of its own (the tests' launcher starts one for each test): the
+# pointer and the keyboard focus must not be shared with other tests' windows.
+[ -n "${DISPLAY:-}" ] || { echo "no X display: run under the tests' display launcher"; exit 77; }
 rm -rf "$WORK" && mkdir -p "$WORK/run/Data" "$WORK/run/Icon" || exit 1
 cd "$WORK/run" || exit 1
 convert -size 32x32 xc:orange Icon/128.png || exit 1
@@ -32,7 +18,7 @@ fail() { echo "FAIL: $*"; [ -n "${PID:-}" ] && kill "$PID" 2>/dev/null; exit 1; 
 
 # Waits for a visible window whose name matches; prints its id.
 wait_window() {
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 1500); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -81,7 +67,7 @@ key() { xdotool key "$1"; sleep 0.3; }
 
 # A slow start may not have drawn the window yet: look again for a while.
 drawn=0
-for _ in $(seq 1 20); do
+for _ in $(seq 1 300); do
     sleep 0.5
     label_drawn && { drawn=1; break; }
 done
@@ -121,9 +107,13 @@ read -r X140 ROW <<<"$(at 140 150)"
 
 # Box centres: columns x = 8, 78, 148, 218 (+26), rows y = 16, 47, 80, 113 (+7).
 click 244 23 1          # 右手武器使用
-# The capturing box stands out: white inside.
-import -window root "$WORK/capture.png"
+# The capturing box stands out: white inside (once the dialog has redrawn).
 read -r KX KY <<<"$(at 221 23)"
+for _ in $(seq 1 300); do
+    import -window root "$WORK/capture.png"
+    [ "$(hex "$WORK/capture.png" "$KX" "$KY")" = FFFFFF ] && break
+    sleep 0.5
+done
 [ "$(hex "$WORK/capture.png" "$KX" "$KY")" = FFFFFF ] || fail "capturing box $(hex "$WORK/capture.png" "$KX" "$KY")"
 [ "$(hex "$WORK/capture.png" "$BX" "$BY")" = "$FACE" ] || fail "idle box changed"
 key f
@@ -152,7 +142,7 @@ xdotool keydown space; sleep 1.2; xdotool keyup space; sleep 0.5
 kill -0 "$PID" 2>/dev/null || fail "holding Space saved and closed the dialog"
 click 113 150 1         # 保存
 
-for _ in $(seq 1 150); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 1500); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PID" 2>/dev/null && fail "still running after save"
 wait "$PID" || true
 

@@ -21,27 +21,39 @@ open_window
 dismiss_notices
 wait_title title.png
 title_to_menu
-title_start_mission_1
+title_start_mission 1
 xdotool mousemove --window "$WIN" 320 240
-sleep 10  # the fade-out, the loading screen and the stage's fade-in
-kill -0 $PID 2>/dev/null || fail "the game ended instead of showing stage 1"
+wait_play  # the fade-out, the loading screen and the stage's fade-in
 
-# The room: lit walls, floor and boxes, neither black nor the title.
+# The room: lit walls, floor and boxes, neither black nor the title. The
+# hand comes up at the start of play: the picture is taken once it has
+# settled (two shots a second apart nearly alike).
 shot stage.png
+t0=$(date +%s)
+while sleep 1; shot still.png; standing=$(difference stage.png still.png)
+      awk -v a="$standing" 'BEGIN { exit !(a > 0.02) }'; do
+    [ $(($(date +%s) - t0)) -gt 150 ] && fail "the picture does not settle (difference $standing)"
+    cp still.png stage.png
+done
 mean=$(convert stage.png -format "%[fx:mean]" info:)
 spread=$(convert stage.png -format "%[fx:standard_deviation]" info:)
 awk -v m="$mean" -v s="$spread" 'BEGIN { exit !(m > 0.08 && s > 0.05) }' ||
     fail "stage 1 is not shown (mean $mean, spread $spread)"
 awk -v w="$(warm stage.png)" 'BEGIN { exit !(w < 0.12) }' || fail "still on the title"
 
-sleep 1
-shot still.png
 xdotool windowfocus "$WIN" 2>/dev/null
+# W held until the player has gone some way, then let go till he stands.
+x0=$S_X z0=$S_Z
 xdotool keydown w
-sleep 2
+wait_until 300 "awk -v x=\"\$S_X\" -v z=\"\$S_Z\" 'BEGIN { exit !((x - $x0)^2 + (z - $z0)^2 > 10000) }'"
 xdotool keyup w
+last=""
+until [ "$last" = "$S_X $S_Z" ]; do
+    last="$S_X $S_Z"
+    sleep 0.5
+    peek
+done
 shot walked.png
-standing=$(difference stage.png still.png)
 walking=$(difference stage.png walked.png)
 awk -v a="$standing" -v b="$walking" 'BEGIN { exit !(b > 0.05 && b > 3 * a) }' ||
     fail "a held W did not walk (standing $standing, walking $walking)"

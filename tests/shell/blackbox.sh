@@ -36,9 +36,14 @@ windowed_close | delete_yes | delete_no)
             press_in "$WIN" Delete
             QUIT=$(wait_window "$CONFIRM") || fail "the quit question did not appear"
             press_in "$QUIT" Escape  # No, as there is no Cancel
+            i=0
+            while [ -n "$(find_window "$CONFIRM")" ]; do
+                [ $i -ge 1500 ] && fail "the quit question stayed open"
+                sleep 0.1
+                i=$((i + 1))
+            done
             sleep 1
             kill -0 $PID 2>/dev/null || fail "the game ended on No"
-            [ -n "$(find_window "$CONFIRM")" ] && fail "the quit question stayed open"
             [ -n "$(find_window "$CAPTION")" ] || fail "the game window went away"
         fi
         "$CLOSER" "$WIN" || fail "could not ask the window to close"
@@ -50,9 +55,12 @@ full_screen)
     WIN=$(wait_window "$CAPTION") || fail "the game window did not appear"
     dismiss_notices
     screen=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2; exit}')
-    sleep 1
-    [ "$(geometry "$WIN" "Width")x$(geometry "$WIN" "Height")" = "$screen" ] ||
-        fail "window $(geometry "$WIN" "Width")x$(geometry "$WIN" "Height") on a $screen screen"
+    i=0
+    until [ "$(geometry "$WIN" "Width")x$(geometry "$WIN" "Height")" = "$screen" ]; do
+        [ $i -ge 300 ] && fail "window $(geometry "$WIN" "Width")x$(geometry "$WIN" "Height") on a $screen screen"
+        sleep 0.5
+        i=$((i + 1))
+    done
     wait_picture "$WIN" shot.png
     quit_game
     ;;

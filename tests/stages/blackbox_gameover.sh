@@ -73,28 +73,28 @@ not() { ! "$@"; }
 
 wait_title shot.png
 title_to_menu
-title_start_mission_1
-wait_title_gone shot.png
+title_start_mission 1
 
-wait_red 200 || fail "no game over: $(colour)"
+wait_until 900 '[ "$S_GAME" = 2 ]'  # the game-over menu
+wait_red 300 || fail "no red veil over the game-over menu: $(colour)"
 cp shot.png gameover1.png
 # The game scene centred the cursor on the retry item; decide there with
-# the use-right button, held as a hand holds it, over several frames.
-sleep 1
+# the use-right button, held as a hand holds it, until the game takes it.
 xdotool mousemove --window "$WIN" 320 220
 sleep 0.4
 xdotool mousedown 3
-sleep 1.5
+wait_until 300 '[ "$S_GAME" != 2 ] || [ "$S_FADE" = 1 ]'
 xdotool mouseup 3
 # The fade-out and the loading screen, then the stage again without the veil.
-wait_for 120 is_black || fail "no fade-out after the retry: $(colour)"
-wait_for 240 "not is_black" || fail "the stage did not come back: $(colour)"
-sleep 1
+wait_for 600 is_black || fail "no fade-out after the retry: $(colour)"
+wait_play
+wait_for 600 "not is_black" || fail "the stage did not come back: $(colour)"
 is_red && fail "the veil is still up after the retry"
 shows_title && fail "back on the title after the retry"
 cp shot.png retry.png
 # The same vermin end the new game.
-wait_red 200 || fail "no game over in the second game: $(colour)"
+wait_until 900 '[ "$S_GAME" = 2 ]'
+wait_red 300 || fail "no red veil in the second game: $(colour)"
 cp shot.png gameover2.png
 
 quit_game

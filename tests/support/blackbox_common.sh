@@ -3,6 +3,11 @@
 # The caller sets GAME (the program), WORK (a folder to run it in) and, if
 # the content is not next to the program, RUN (the folder that holds it)
 # before sourcing this file. Without an X display the run is skipped.
+#
+# Every step waits for its effect, on the game's state (read out of the
+# running process with the steer helper) or on the screen, before the next;
+# the limits are there only to end a run that is stuck, so they are set for a
+# machine many times slower than a quiet one.
 
 # The game window's caption, and that of its questions and notices.
 CAPTION="Skitterbane [Ver 1.02a]"
@@ -12,6 +17,15 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "no X display: run under xvfb-run"
     exit 77
 fi
+
+# The helper that reads the game's state and steers it, built next to the tests.
+STEER=${STEER:-$(dirname "$GAME")/../tests/pf_steer}
+[ -x "$STEER" ] || { echo "no steer helper at $STEER"; exit 77; }
+# Where the globals it reads live in the program file.
+PF_STEER_SYMBOLS=$(nm "$GAME" 2>/dev/null | awk '$3 ~ /^(g_Scene|g_FadeFlg|g_TitleState|g_GameState|g_Player|g_Target|g_Option|g_Window|g_PlayTime|g_TitleChoice)$/ {
+    print $3 "=" $1 }')
+[ "$(echo "$PF_STEER_SYMBOLS" | wc -l)" = 10 ] || { echo "the program's symbols are missing"; exit 77; }
+export PF_STEER_SYMBOLS
 
 fail() {
     echo "FAIL: $*"
@@ -35,7 +49,7 @@ find_window() {
 
 wait_window() {
     i=0
-    while [ $i -lt 300 ]; do  # up to 30 s: a loaded machine starts GL slowly
+    while [ $i -lt 1500 ]; do  # up to 150 s: a loaded machine starts GL slowly
         id=$(find_window "$1")
         if [ -n "$id" ]; then
             echo "$id"
@@ -54,7 +68,7 @@ wait_exit() {
     i=0
     while kill -0 $PID 2>/dev/null; do
         [ "${1:-}" = nowindow ] && [ -n "$(find_window "$CAPTION")" ] && fail "the game window appeared"
-        [ $i -ge 300 ] && fail "the game did not end"
+        [ $i -ge 1500 ] && fail "the game did not end"
         sleep 0.1
         i=$((i + 1))
     done
@@ -64,24 +78,53 @@ wait_exit() {
     [ $rc -eq 0 ] || fail "exit code $rc"
 }
 
+# One line of the game's state, into S_* variables.
+peek() {
+    line=$("$STEER" peek $PID) || fail "the game's state cannot be read"
+    set -- $line
+    S_SCENE=$1 S_FADE=$2 S_TITLE=$3 S_GAME=$4 S_X=$5 S_Y=$6 S_Z=$7 S_YAW=$8 S_PITCH=$9
+    shift 9
+    S_EYE=$1 S_FALL=$2 S_BOOK=$3 S_BX=$4 S_BY=$5 S_BZ=$6 S_SENS=$7 S_CX=$8 S_CY=$9
+    shift 9
+    S_CHOICE=$1
+}
+where() { echo "scene $S_SCENE, fade $S_FADE, title state $S_TITLE, game state $S_GAME, player at $S_X $S_Y $S_Z, yaw $S_YAW, pitch $S_PITCH, book $S_BOOK"; }
+
+# Waits until the condition (a shell test of the state) holds.
+wait_until() {  # seconds condition
+    t0=$(date +%s)
+    while peek; ! eval "$2"; do
+        [ $(($(date +%s) - t0)) -gt "$1" ] && fail "waited $1 s for $2 ($(where))"
+        kill -0 $PID 2>/dev/null || fail "the game ended while waiting for $2"
+        sleep 0.1
+    done
+}
+
 # The title reports each missing progress, option, score or key file in a box
-# of the same caption as the quit question and writes its defaults: answer
-# them all before going on.
+# of the same caption as the quit question and writes its defaults, all
+# during the splash: answers them until the title is up. Prints the count.
 dismiss_notices() {
-    quiet=0
-    i=0
-    while [ $quiet -lt 20 ] && [ $i -lt 200 ]; do
+    n=0
+    t0=$(date +%s)
+    while :; do
         id=$(find_window "$CONFIRM")
         if [ -n "$id" ]; then
             press_in "$id" Return
-            quiet=0
-            sleep 0.3
-        else
-            quiet=$((quiet + 1))
-            sleep 0.1
+            # The next look is for the next box: wait for this one to go.
+            while [ "$(find_window "$CONFIRM")" = "$id" ]; do
+                [ $(($(date +%s) - t0)) -gt 300 ] && fail "a notice stays open"
+                sleep 0.1
+            done
+            n=$((n + 1))
+            continue
         fi
-        i=$((i + 1))
+        peek
+        [ "$S_SCENE" != 0 ] && [ "$S_SCENE" != 1 ] && break
+        [ $(($(date +%s) - t0)) -gt 300 ] && fail "the splash did not end ($(where))"
+        kill -0 $PID 2>/dev/null || fail "the game ended during the notices"
+        sleep 0.1
     done
+    NOTICES=$n
 }
 
 geometry() {  # window-id field -> number
@@ -127,19 +170,18 @@ start_game() {
     trap 'kill -9 $PID 2>/dev/null' EXIT
 }
 
-# Waits until the window shows a picture (the splash fades in from black),
-# up to 30 s; fails with the last mean brightness.
+# Waits until the window shows a picture (the splash fades in from black);
+# fails with the last mean brightness.
 wait_picture() {  # window-id file
-    i=0
-    while [ $i -lt 60 ]; do
+    t0=$(date +%s)
+    while :; do
         import -window "$1" "$2" 2>/dev/null || fail "no screenshot"
         mean=$(convert "$2" -format "%[fx:mean]" info:)
         awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' && return 0
         kill -0 $PID 2>/dev/null || fail "the game ended"
+        [ $(($(date +%s) - t0)) -gt 150 ] && fail "the window stays blank (mean $mean)"
         sleep 0.5
-        i=$((i + 1))
     done
-    fail "the window stays blank (mean $mean)"
 }
 
 # Answers the full-screen question No and waits for the game window. Sets WIN.
@@ -167,6 +209,16 @@ click_at() {  # x y [button]
     sleep 0.4
 }
 
+# Clicks the point until the condition (a shell test of the state) holds.
+click_until() {  # x y seconds condition
+    t0=$(date +%s)
+    while peek; ! eval "$4"; do
+        [ $(($(date +%s) - t0)) -gt "$3" ] && fail "clicking at $1 $2: still not $4 ($(where))"
+        kill -0 $PID 2>/dev/null || fail "the game ended while clicking for $4"
+        click_at "$1" "$2"
+    done
+}
+
 # How much redder than blue a picture is on the whole.
 warm() {  # file
     convert "$1" -format "%[fx:mean.r - mean.b]" info: 2>/dev/null
@@ -179,37 +231,31 @@ shows_title() {  # file
     awk -v w="$(warm "$1")" 'BEGIN { exit !(w > 0.12) }'
 }
 
-# Waits up to 30 s for the title, then for its veil to lift.
+# Waits for the title with its veil lifted, then for its picture.
 wait_title() {  # file
-    i=0
+    wait_until 300 '[ "$S_SCENE" = 4 ] && [ "$S_FADE" = 0 ]'
+    t0=$(date +%s)
     until shows_title "$1"; do
-        [ $i -ge 60 ] && fail "the title did not appear"
+        [ $(($(date +%s) - t0)) -gt 150 ] && fail "the title is up but not shown ($(where))"
         kill -0 $PID 2>/dev/null || fail "the game ended before the title"
         sleep 0.5
-        i=$((i + 1))
     done
-    sleep 2
 }
 
 # From the title's logo past its prompt, to the main menu.
 title_to_menu() {
-    click_at 320 240  # the logo
-    click_at 320 240  # the prompt
+    click_until 320 240 300 '[ "$S_TITLE" = 1 ]'  # the logo
+    click_until 320 240 300 '[ "$S_TITLE" = 2 ]'  # the prompt
 }
 
-# From the main menu: the mission page, mission 1's tab, start.
-title_start_mission_1() {
-    click_at 320 288  # mission
-    click_at 48 10    # the mission 1 tab
-    click_at 440 192  # start
+# From the main menu: the mission page, the mission's tab, start.
+title_start_mission() {  # 1..3
+    click_until 320 288 300 '[ "$S_TITLE" = 3 ]'  # mission
+    click_until $((48 + 128 * ($1 - 1))) 10 300 "[ \"\$S_CHOICE\" = $(($1 + 1)) ]"  # the mission's tab
+    click_until 440 192 300 '[ "$S_FADE" = 1 ] || [ "$S_SCENE" != 4 ]'  # start
 }
 
-# Waits up to 10 s for the title to give way after start.
-wait_title_gone() {  # file
-    i=0
-    while shows_title "$1"; do
-        [ $i -ge 20 ] && fail "still on the title after start"
-        sleep 0.5
-        i=$((i + 1))
-    done
+# Waits for the stage to be in play with its fade-in over.
+wait_play() {
+    wait_until 600 '[ "$S_SCENE" = 7 ] && [ "$S_GAME" = 1 ] && [ "$S_FADE" = 0 ]'
 }

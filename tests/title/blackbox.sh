@@ -17,21 +17,8 @@ start_game
 open_window
 
 # The title is set up during the splash: one notice for each missing file.
-answered=0
-i=0
-while [ $answered -lt 4 ] && [ $i -lt 600 ]; do
-    NOTE=$(find_window "$CONFIRM")
-    if [ -n "$NOTE" ]; then
-        press_in "$NOTE" Return
-        answered=$((answered + 1))
-        sleep 0.3
-    else
-        sleep 0.1
-    fi
-    kill -0 $PID 2>/dev/null || fail "the game ended during the notices"
-    i=$((i + 1))
-done
-[ $answered -eq 4 ] || fail "$answered notices instead of 4"
+dismiss_notices
+[ "$NOTICES" -eq 4 ] || fail "$NOTICES notices instead of 4"
 for f in Clear Option Score Bindweave; do
     [ -s "Data/$f.dat" ] || fail "Data/$f.dat was not written"
 done
@@ -40,10 +27,8 @@ wait_title title.png
 title_to_menu
 case "$MODE" in
 start)
-    title_start_mission_1
-    wait_title_gone shot.png
-    sleep 8  # the fade-out, the loading screen and the stage's fade-in
-    kill -0 $PID 2>/dev/null || fail "the game ended instead of showing stage 1"
+    title_start_mission 1
+    wait_play  # the fade-out, the loading screen and the stage's fade-in
     import -window "$WIN" stage.png || fail "no screenshot"
     shows_title stage.png && fail "back on the title"
     mean=$(convert stage.png -format "%[fx:mean]" info:)
