@@ -8,15 +8,21 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
 export LIBGL_ALWAYS_SOFTWARE=1
+# Many tests spend their time waiting on a window or the game's state, so
+# twice as many run at once as there are cores.
+TESTS=$((JOBS * 2))
 
 echo "== tests"
-ctest --test-dir build --output-on-failure -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$TESTS"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPF_SANITIZE=ON >/dev/null
+# -O1, as the sanitizers advise: it keeps their reports exact and runs the
+# long tests several times faster than -O0.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DPF_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$JOBS" -LE nosan
+    ctest --test-dir build-asan --output-on-failure -j"$TESTS" -LE nosan
 
 echo "== fuzz smoke runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DPF_FUZZ=ON >/dev/null
