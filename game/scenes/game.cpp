@@ -319,6 +319,10 @@ short GameUpdate(short state) {
     if (state == GAME_STATE_PLAY) {
         next = PlayerInput(g_GameSound);
         if (next != GAME_STATE_PLAY) return next;
+    } else {
+        // Only play reads the use key: once it has stopped, the weapon in hand
+        // is let go, or the spray would hiss on under the game over.
+        g_AttackFlg = 0;
     }
     return WorldStep(next);
 }

@@ -169,4 +169,59 @@ TEST_F(GameWeaponsTest, EveryWeaponAndItemInStageOne) {
     EXPECT_GT(g_Player.life, 0);
 }
 
+TEST_F(GameWeaponsTest, SprayAndFlameStopWhenThePlayerDies) {
+    struct Case {
+        const char* name;
+        bool flame;
+        float amount;  // in the can
+    } cases[] = {{"spray", false, 1000}, {"empty can", false, 0}, {"flame", true, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame(1);
+        Frames(30);
+        if (c.flame) {
+            Press('1');
+            Frames(30);
+            Press(VK_LBUTTON);
+            Frames(20);
+        }
+        Press('3');
+        Frames(30);
+        if (c.flame) {
+            Press('3');
+            Frames(30);
+        }
+        ASSERT_EQ(g_Weapon, c.flame ? WEAPON_FLAME : WEAPON_SPRAY);
+        g_WeaponStock[1].amount = c.amount;
+        Stand(-234, -230, 180, 0);
+        Hold(VK_RBUTTON, 10);
+        EXPECT_TRUE(Playing(g_GameSound[9]));
+        EXPECT_EQ(g_ParticleNum > 0, c.amount > 0);
+
+        // Struck down with the trigger still held: under the red veil nothing more comes out.
+        g_Player.life = 0;
+        Frame();
+        ASSERT_EQ(g_GameState, GAME_STATE_TO_GAMEOVER);
+        const float spray = g_WeaponStock[1].amount, gas = g_ItemStock[1].amount;
+        Frames(60);
+        Key(VK_RBUTTON, false);  // let go before the menu, which the button would answer
+        EXPECT_EQ(g_WeaponStock[1].amount, spray);
+        EXPECT_EQ(g_ParticleNum, 0);  // the last ones have died away
+        EXPECT_FALSE(Playing(g_GameSound[9]));
+        int frames = 60;
+        for (; frames < 200 && g_GameState != GAME_STATE_GAMEOVER; ++frames) Frame();
+        ASSERT_EQ(g_GameState, GAME_STATE_GAMEOVER);
+        Frames(60);
+        frames += 60;
+        EXPECT_EQ(g_GameState, GAME_STATE_GAMEOVER);
+        EXPECT_EQ(g_WeaponStock[1].amount, spray);
+        EXPECT_EQ(g_ParticleNum, 0);
+        EXPECT_FALSE(Playing(g_GameSound[9]));
+        // The lighter may go on burning by itself, one unit in a frame at most.
+        EXPECT_GE(g_ItemStock[1].amount, gas - frames);
+        g_GameState = GAME_STATE_RETRY;  // the next case loads afresh
+        ASSERT_TRUE(RunTo(SCENE_GAME_LOAD_INIT, 100));
+    }
+}
+
 }  // namespace
