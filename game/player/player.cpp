@@ -257,6 +257,7 @@ void PlayerLoad() {
     g_LeftItem = ITEM_NONE;
     g_LeftItemOn = 0;
     g_LeftShakeStep = 0;
+    g_LeftShakeCount = 0;  // a game left mid-shake must not start the next one tilted
     g_LeftSwitch = 0;
 
     for (EFFECT_DATA& e : g_Particle) e.active = 0;

@@ -224,4 +224,25 @@ TEST_F(GameWeaponsTest, SprayAndFlameStopWhenThePlayerDies) {
     }
 }
 
+TEST_F(GameWeaponsTest, RetryRightAfterStrikingTheLighterStartsWithTheLeftHandUpright) {
+    StartGame(1);
+    Frames(30);
+    Press('1');
+    Frames(30);
+    Press(VK_LBUTTON);  // the strike shakes the hand, 10 degrees a frame
+    Frame();
+    ASSERT_EQ(g_LeftShake, 3.0f);
+    g_GameState = GAME_STATE_RETRY;  // chosen while the hand is still tilted
+    ASSERT_TRUE(RunTo(SCENE_GAME_LOAD_INIT, 100));
+    ASSERT_TRUE(RunTo(SCENE_GAME, 200));
+    for (int i = 0; i < 100 && g_GameState != GAME_STATE_PLAY; ++i) Frame();
+    ASSERT_EQ(g_GameState, GAME_STATE_PLAY);
+    Frames(2);
+    Press('1');
+    Frames(30);
+    ASSERT_EQ(g_LeftItem, ITEM_LIGHTER);
+    EXPECT_EQ(g_LeftShake, 0.0f);
+    EXPECT_EQ(g_LeftShakeCount, 0);
+}
+
 }  // namespace
