@@ -153,6 +153,49 @@ TEST_F(PlayerMoveTest, WallAtAnAngleIsSlidAlong) {
     EXPECT_LT(g_Player.position.x, -10.0f);
 }
 
+TEST_F(PlayerMoveTest, AHangingBoxStopsTheBodyUnlessItClearsTheHead) {
+    struct Case {
+        float underside;  // above the floor
+        bool passes;
+    } cases[] = {{10, false}, {17, false}, {19, true}};  // chest-high, at the head, over it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.underside);
+        WeaponStateReset();
+        objects_.assign(1, Floor());
+        objects_.push_back(Box(D3DXVECTOR3(0, c.underside + 20, 35), D3DXVECTOR3(100, 40, 12)));  // z 29..41
+        Walk(80);
+        if (c.passes)
+            EXPECT_GT(g_Player.position.z, 45.0f);
+        else
+            EXPECT_NEAR(g_Player.position.z, 26.0f, 0.01f);
+        EXPECT_FLOAT_EQ(g_Player.position.y, 0.0f);
+    }
+}
+
+TEST_F(PlayerMoveTest, TurningInTheAirKeepsTheTakeOffDirection) {
+    for (bool jump : {true, false}) {
+        SCOPED_TRACE(jump ? "in the air" : "on the ground");
+        WeaponStateReset();
+        g_Player.moveVec.z = 1;
+        if (jump) g_Player.fallSpeed = -1.0f;  // as the jump key leaves it
+        Step();
+        g_Player.yaw = 90;  // the view turns right
+        // 20 steps: the jump lasts about 24; on the ground forward is held.
+        for (int steps = 0; steps < 20; ++steps) {
+            if (!jump) g_Player.moveVec.z = 1;
+            Step();
+        }
+        ASSERT_EQ(g_Player.fallSpeed == 0, !jump);
+        if (jump) {
+            EXPECT_NEAR(g_Player.position.x, 0.0f, 1e-3f);
+            EXPECT_GT(g_Player.position.z, 15.0f);
+        } else {
+            EXPECT_GT(g_Player.position.x, 15.0f);
+            EXPECT_LT(g_Player.position.z, 1.5f);
+        }
+    }
+}
+
 TEST_F(PlayerMoveTest, LedgesBelowASixthOfTheHeightAreClimbed) {
     struct Case {
         float height;
@@ -286,6 +329,40 @@ TEST_F(PlayerMoveTest, ActionKeyOnTheAimedBookPicksItUp) {
     Step();
     EXPECT_FALSE(g_Target.aimed);
     EXPECT_EQ(g_Target.state, 0);
+}
+
+class PlayerSoundTest : public SoundWeaponTest {
+protected:
+    void Step() {
+        OBJECT_DATA floor = Floor();
+        PlayerUpdate(sounds_, sounds3D_, &floor, 1, 250, 250);
+    }
+};
+
+TEST_F(PlayerSoundTest, LowLifeWarningLoopsFromAHardLandingUntilHealedOrDead) {
+    IDirectSoundBuffer8* warning = sounds_[2] = Make(DSBCAPS_CTRLVOLUME);
+    ASSERT_NE(warning, nullptr);
+    Step();
+    EXPECT_FALSE(Playing(warning));
+    // Landing at fall speed 6 costs 800.
+    g_Player.position.y = 0.5f;
+    g_Player.fallSpeed = 6 - PLAYER_GRAVITY;
+    Step();
+    ASSERT_EQ(g_Player.life, 200);
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        ASSERT_TRUE(Playing(warning)) << i;
+        EXPECT_TRUE(Looping(warning));
+    }
+    struct Case {
+        float life;
+        bool playing;
+    } cases[] = {{250, false}, {249.9f, true}, {1000, false}, {100, true}, {0, false}};
+    for (const Case& c : cases) {
+        g_Player.life = c.life;
+        for (int i = 0; i < 3; ++i) Step();
+        EXPECT_EQ(Playing(warning), c.playing) << c.life;
+    }
 }
 
 }  // namespace
