@@ -119,4 +119,46 @@ TEST_F(HandTest, LighterBurnsGasAndGoesOutWhenItIsGone) {
     EXPECT_EQ(g_ItemStock[1].amount, 0);
 }
 
+class HandSoundTest : public SoundWeaponTest {};
+
+TEST_F(HandSoundTest, FootstepsFallAtEachTurnOfTheSwayAndTheHissFollowsTheTrigger) {
+    IDirectSoundBuffer8* walk = sounds_[3] = Make(DSBCAPS_CTRLVOLUME);
+    IDirectSoundBuffer8* hiss = sounds_[9] = Make(DSBCAPS_CTRLVOLUME);
+    ASSERT_TRUE(walk && hiss);
+    // Walking at full speed the sway turns every 20 frames, each turn a step
+    // heard from its 2200th byte until the next frame cuts it.
+    g_Player.moveVec = D3DXVECTOR3(0, 0, 1);
+    for (int frame = 1; frame <= 60; ++frame) {
+        HandUpdate(sounds_);
+        bool turn = frame == 10 || frame == 30 || frame == 50;
+        EXPECT_EQ(Playing(walk), turn) << "frame " << frame;
+        if (turn) EXPECT_EQ(Position(walk), 2200u) << "frame " << frame;
+    }
+    for (int frame = 0; frame < 30; ++frame) {
+        g_Player.fallSpeed = 0.3f;  // in the air: no steps
+        HandUpdate(sounds_);
+        EXPECT_FALSE(Playing(walk));
+    }
+    g_Player.fallSpeed = 0;
+    g_Player.moveVec = D3DXVECTOR3(0, 0, 0);
+    for (int frame = 0; frame < 30; ++frame) HandUpdate(sounds_);
+    EXPECT_FALSE(Playing(walk));
+
+    // The spray hisses while the trigger is held, from further on once the can is empty.
+    g_Weapon = WEAPON_SPRAY;
+    struct Case {
+        unsigned char attack;
+        float amount;
+        bool playing;
+        DWORD from;
+    } cases[] = {{1, 500, true, 20000}, {1, 0, true, 140000}, {0, 500, false, 0}};
+    for (const Case& c : cases) {
+        g_AttackFlg = c.attack;
+        g_WeaponStock[1].amount = c.amount;
+        HandUpdate(sounds_);
+        EXPECT_EQ(Playing(hiss), c.playing) << c.amount;
+        if (c.playing) EXPECT_EQ(Position(hiss), c.from);
+    }
+}
+
 }  // namespace
