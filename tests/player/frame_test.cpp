@@ -144,4 +144,121 @@ TEST_F(FrameTest, ParticlesMarksPuffsAndCandleFlamesShow) {
     }
 }
 
+TEST_F(FrameTest, MistFanJoinsTheNozzleToTheMistWhileSpraying) {
+    background_ = {0, 0, 0};  // the fan is a faint grey
+    g_Weapon = WEAPON_SPRAY;
+    IDirectSoundBuffer8* sounds[20] = {};
+    IDirectSound3DBuffer8* sounds3D[3] = {};
+    for (int i = 0; i < 3; ++i) {  // three frames: no particle is old enough to be drawn itself
+        g_AttackFlg = 1;
+        WeaponUpdate(sounds, sounds3D, nullptr, 0);
+        HandUpdate(sounds);
+    }
+    ASSERT_EQ(g_ParticleNum, 3);
+    for (short useCount : {3, 0}) {
+        g_UseCount = useCount;
+        Begin();
+        EffectDraw();
+        End();
+        // It fans out from the nozzle at the lower right toward the view's centre.
+        int lit = 0, lowerRight = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                Rgb p = At(x, y);
+                if (p.r + p.g + p.b <= 6) continue;
+                ++lit;
+                lowerRight += x > 320 && y > 240;
+            }
+        if (useCount > 0) {
+            EXPECT_GT(lit, 100);
+            EXPECT_EQ(lowerRight, lit);
+        } else {
+            EXPECT_EQ(lit, 0) << "no fan once the spraying has stopped";
+        }
+        ExpectDefaults();
+    }
+}
+
+// The hand and weapon models loaded as a game load loads them.
+class HandFrameTest : public DeviceWeaponTest {
+protected:
+    void SetUp() override {
+        DeviceWeaponTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const auto& m : meshes_) {
+            MeshLoad(m.first, m.second);
+            ASSERT_GT(m.first->numMaterials, 0u) << m.second;
+        }
+    }
+    void TearDown() override {
+        for (const auto& m : meshes_) MeshRelease(m.first);
+        DeviceWeaponTest::TearDown();
+    }
+    // The hands of one frame on white, lit as the game lights them.
+    void HandsFrame() {
+        Begin();
+        LightSet(g_Player.position + D3DXVECTOR3(0, g_Player.eyeHeight - 2, 0), D3DXVECTOR3(0, 0, 1));
+        HandDraw();
+        End();
+    }
+    const std::vector<std::pair<MESH_DATA*, const char*>> meshes_ = {
+        {&g_RHand0Mesh, "Model/Weapon/RHand0.x"},         {&g_RHand1BodyMesh, "Model/Weapon/RHand1Body.x"},
+        {&g_RHand1FingerMesh, "Model/Weapon/RHand1Finger.x"}, {&g_RHand2Mesh, "Model/Weapon/RHand2.x"},
+        {&g_RHand3Mesh, "Model/Weapon/RHand3.x"},         {&g_StickMesh, "Model/Weapon/Stick.x"},
+        {&g_SprayBodyMesh, "Model/Weapon/SprayBody.x"},   {&g_SprayTriggerMesh, "Model/Weapon/SprayTrigger.x"},
+        {&g_SmokeBombMesh, "Model/Weapon/SmokeBomb.x"},   {&g_CandleMesh, "Model/Weapon/Candle.x"},
+        {&g_LHand0Mesh, "Model/Weapon/LHand0.x"},         {&g_LHand1Mesh, "Model/Weapon/LHand1.x"},
+        {&g_LighterHeadMesh, "Model/Weapon/LighterHead.x"}, {&g_LighterBodyMesh, "Model/Weapon/LighterBody.x"},
+        {&g_FlashLightMesh, "Model/Weapon/FlashLight.x"},
+    };
+};
+
+TEST_F(HandFrameTest, EachHandHoldsItsThingsOnItsOwnSide) {
+    enum Side { kRight, kLeft, kMiddle };
+    struct Case {
+        const char* name;
+        short weapon, item;
+        unsigned char attack;
+        Side side;
+    } cases[] = {
+        {"stick", WEAPON_STICK, ITEM_NONE, 0, kRight},
+        {"stick swung", WEAPON_STICK, ITEM_NONE, 1, kRight},
+        {"spray", WEAPON_SPRAY, ITEM_NONE, 0, kRight},
+        {"smoke bomb", WEAPON_SMOKE_BOMB, ITEM_NONE, 0, kRight},
+        {"candle", WEAPON_CANDLE, ITEM_NONE, 0, kRight},
+        {"lighter", -1, ITEM_LIGHTER, 0, kLeft},
+        {"flashlight", -1, ITEM_FLASHLIGHT, 0, kLeft},
+        {"lighter held for the flame", -1, ITEM_LIGHTER_FLAME, 0, kMiddle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeaponStateReset();
+        g_Player.fallSpeed = 0.5f;  // no shadow
+        g_Weapon = c.weapon;
+        g_LeftItem = c.item;
+        g_AttackFlg = c.attack;
+        HandsFrame();
+        long sumX = 0, drawn = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                Rgb p = At(x, y);
+                if (p.r < 245 || p.g < 245 || p.b < 245) sumX += x, ++drawn;
+            }
+        ASSERT_GT(drawn, 5000);
+        long middle = sumX / drawn;
+        if (c.side == kRight) {
+            EXPECT_EQ(NonWhite(0, 0, 320, 480), 0);
+            EXPECT_GT(middle, 480);
+        } else if (c.side == kLeft) {
+            EXPECT_EQ(NonWhite(320, 0, 640, 480), 0);
+            EXPECT_LT(middle, 160);
+        } else {
+            // Brought in toward the middle, where the spray's flame comes out.
+            EXPECT_EQ(NonWhite(0, 0, 320, 480), 0);
+            EXPECT_GT(middle, 360);
+            EXPECT_LT(middle, 480);
+        }
+    }
+}
+
 }  // namespace
