@@ -50,6 +50,34 @@ TEST_F(HudTest, LifeGaugeColourAndLengthByBand) {
     }
 }
 
+TEST_F(HudTest, GasGaugeShowsTheLighterGasOnlyWithTheLighter) {
+    struct Case {
+        short item;
+        float gas;
+        bool shown;
+        int length;
+    } cases[] = {
+        {ITEM_LIGHTER, 10000, true, 160},  {ITEM_LIGHTER_FLAME, 5000, true, 80}, {ITEM_LIGHTER, 2500, true, 40},
+        {ITEM_LIGHTER, 0, true, 0},        {ITEM_FLASHLIGHT, 10000, false, 0},  {ITEM_NONE, 10000, false, 0},
+    };
+    Layer frame = {PLAYER_TEX_INTERFACE, 0, 210, -10, 446, 255, kWhite};
+    Layer bar = {PLAYER_TEX_INTERFACE, 0, 30, 10, 450, 255, {255, 255, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << " gas " << c.gas);
+        g_Player.life = 1000;
+        g_LeftItem = c.item;
+        g_ItemStock[1].amount = c.gas;
+        Frame();
+        if (!c.shown) {
+            EXPECT_EQ(NonWhite(0, 400, 320, 480), 0);
+            continue;
+        }
+        int end = 10 + c.length;
+        if (c.length > 0) EXPECT_LT(MissShare({frame, bar}, 16, 452, end - 2, 464), 0.02);
+        EXPECT_LT(MissShare({frame}, end + 2, 452, 186, 464), 0.02);  // the empty rest of the frame
+    }
+}
+
 TEST_F(HudTest, LifeMarkBlinksFasterTheLowerTheLife) {
     g_Player.life = 200;  // 25 a frame: opaque from the 11th, back to 0 after 1024
     std::vector<short> blink;
