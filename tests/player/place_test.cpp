@@ -91,6 +91,38 @@ TEST_F(PlaceTest, ASideNothingOrAnotherTopRestartsTheHold) {
     }
 }
 
+TEST_F(PlaceTest, OnlyABoxTopTakesThePlacement) {
+    const float up = (float)(-atan2(4.0, 6.0) * 180 / 3.14159265358979);
+    struct Case {
+        const char* name;
+        OBJECT_DATA box;  // with the eye at (0, 16, 0) looking along +z
+        float pitch;
+        bool placed;
+    } cases[] = {
+        {"top", Box(D3DXVECTOR3(0, 5, 8), D3DXVECTOR3(10, 10, 10)), kAimPitch, true},
+        {"side", Box(D3DXVECTOR3(0, 16, 8), D3DXVECTOR3(10, 40, 4)), 0, false},
+        {"side, looking down", Box(D3DXVECTOR3(0, 16, 8), D3DXVECTOR3(10, 40, 4)), kAimPitch, false},
+        {"underside", Box(D3DXVECTOR3(0, 22, 8), D3DXVECTOR3(10, 4, 10)), up, false},
+    };
+    for (short weapon : {WEAPON_SMOKE_BOMB, WEAPON_CANDLE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", weapon " << weapon);
+            WeaponStateReset();
+            g_Player.pitch = c.pitch;
+            g_Weapon = weapon;
+            OBJECT_DATA objects[2] = {Box(D3DXVECTOR3(0, -5, 0), D3DXVECTOR3(400, 10, 400)), c.box};
+            short stock = g_WeaponStock[weapon].num;
+            for (int i = 0; i < 150; ++i) {
+                g_AttackFlg = 1;
+                Update(objects, 2);
+            }
+            EXPECT_EQ(g_SmokeBombNum + g_LureNum, c.placed ? 1 : 0);
+            EXPECT_EQ(g_WeaponStock[weapon].num, c.placed ? stock - 1 : stock);
+            EXPECT_EQ(g_UseCount, c.placed ? -1 : 0);
+        }
+    }
+}
+
 TEST_F(PlaceTest, SpacingRefusesAPointTooNearAPlacedThing) {
     struct Case {
         short weapon;
