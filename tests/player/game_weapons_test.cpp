@@ -169,6 +169,86 @@ TEST_F(GameWeaponsTest, EveryWeaponAndItemInStageOne) {
     EXPECT_GT(g_Player.life, 0);
 }
 
+TEST_F(GameWeaponsTest, CandleIsLitOnlyFromTheBurningLighter) {
+    StartGame(1);
+    Frames(30);
+    Press('5');
+    Frames(30);
+    ASSERT_EQ(g_Weapon, WEAPON_CANDLE);
+    const float aim = (float)(atan2(6.0, 10.0) * 180 / 3.14159265);
+    // Aimed at the top of the flat crate at (140, -30) long enough to place it.
+    auto holdAtTheCrate = [&] {
+        Stand(140, -14, 180, aim);
+        Hold(VK_RBUTTON, 110);
+        Key(VK_RBUTTON, false);
+        Frames(2);
+    };
+    holdAtTheCrate();  // empty left hand
+    EXPECT_EQ(g_LureNum, 0);
+    Press('1');
+    Frames(30);
+    ASSERT_EQ(g_LeftItem, ITEM_LIGHTER);
+    holdAtTheCrate();  // the lighter, not struck
+    EXPECT_EQ(g_LureNum, 0);
+    Press('1');
+    Frames(30);
+    Press(VK_LBUTTON);
+    Frames(20);
+    ASSERT_EQ(g_LeftItem, ITEM_FLASHLIGHT);
+    ASSERT_EQ(g_LeftItemOn, 1);
+    holdAtTheCrate();  // a light, but no flame
+    EXPECT_EQ(g_LureNum, 0);
+    EXPECT_EQ(g_WeaponStock[3].num, 4);
+    Press('1');
+    Press('1');
+    Frames(30);
+    Press(VK_LBUTTON);
+    Frames(20);
+    ASSERT_EQ(g_LeftItem, ITEM_LIGHTER);
+    ASSERT_EQ(g_LeftItemOn, 1);
+    holdAtTheCrate();
+    EXPECT_EQ(g_LureNum, 1);
+    EXPECT_EQ(g_WeaponStock[3].num, 3);
+}
+
+TEST_F(GameWeaponsTest, FlashlightLightsWhereTheViewTurnsUntilSwitchedOff) {
+    StartGame(1);
+    Frames(30);
+    Press('1');
+    Frames(30);
+    Press('1');
+    Frames(30);
+    ASSERT_EQ(g_LeftItem, ITEM_FLASHLIGHT);
+    // Mean brightness of a screen rectangle, from the start corner looking into the room.
+    auto look = [&](float yaw, int x0, int y0, int x1, int y1) {
+        Stand(-234, -244, yaw, 10);
+        ReadBack();
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                D3DCOLOR c = Pixel(x, y);
+                sum += ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff);
+            }
+        return sum / ((x1 - x0) * (y1 - y0) * 3);
+    };
+    auto toggle = [&] {
+        Press(VK_LBUTTON);
+        Frames(20);
+    };
+    for (float yaw : {0.0f, 45.0f, 90.0f}) {
+        SCOPED_TRACE(yaw);
+        double centreOff = look(yaw, 280, 200, 360, 280), leftOff = look(yaw, 0, 200, 100, 280);
+        toggle();
+        ASSERT_EQ(g_LeftItemOn, 1);
+        // The spot falls on the middle of the view, not beside it.
+        EXPECT_GT(look(yaw, 280, 200, 360, 280), centreOff + 15);
+        EXPECT_NEAR(look(yaw, 0, 200, 100, 280), leftOff, 2);
+        toggle();
+        EXPECT_EQ(g_LeftItemOn, 0);
+        EXPECT_NEAR(look(yaw, 280, 200, 360, 280), centreOff, 1);
+    }
+}
+
 TEST_F(GameWeaponsTest, SprayAndFlameStopWhenThePlayerDies) {
     struct Case {
         const char* name;
