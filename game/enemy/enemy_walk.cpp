@@ -222,7 +222,9 @@ void EnemyChase(short slot, OBJECT_DATA* obstacles, unsigned short count) {
         }
         if (g_LureNum > 0 && ChaseLureTaken(e)) {
             e.state = ENEMY_STATE_LURE;
-            e.timer = 0.0f;
+            // One that has just clung goes on up the wall: left idle on it,
+            // it would turn off the wall's line and hang there for good.
+            if (e.timer != ENEMY_TIMER_CLIMB) e.timer = 0.0f;
         }
     } else if (e.timer == ENEMY_TIMER_CLIMB && e.fallSpeed == 0.0f) {
         EnemyWallAscent(slot, obstacles, count);

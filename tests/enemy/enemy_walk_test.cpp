@@ -1,5 +1,8 @@
 // The floor behaviours: wandering and noticing, the chase's decisions and
 // wall reactions, and heading for a candle. Draws are chosen by seed.
+#include <algorithm>
+#include <cmath>
+
 #include "enemy_fixture.h"
 
 namespace {
@@ -301,4 +304,29 @@ TEST_F(EnemyWalkTest, GoLureClimbsEveryWallButASpecialTurns) {
         EXPECT_EQ(kind == ENEMY_KIND_SPECIAL ? 180.0f : 0.0f, e.rotation.y);
         EXPECT_EQ(kind == ENEMY_KIND_SPECIAL ? 29.0f : ENEMY_TIMER_CLIMB, e.timer);
     }
+}
+
+// A chaser that clings to the box in front of it with a candle at hand
+// climbs on over the box and comes down to the candle; it never stands
+// still on a wall.
+TEST_F(EnemyWalkTest, AChaserThatClingsNearACandleClimbsOnAndReachesIt) {
+    Wall();
+    ENEMY_DATA& e = Place(0, ENEMY_STATE_CHASE, ENEMY_KIND_FEMALE, D3DXVECTOR3(0, 0, 40), 0);
+    e.timer = 50;
+    e.speed = 1;
+    const D3DXVECTOR3 candle(30, 0, 30);
+    Lure(0, candle);
+    g_LureNum = 1;
+    SeedWhere(1, [](const std::vector<int>& d) { return d[0] % 2 == 0; });
+    int stillOnAWall = 0;
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 500; ++frame) {
+        D3DXVECTOR3 before = e.position;
+        Update();
+        if (e.rotation.x != 0.0f && e.position == before) ++stillOnAWall;
+        if (e.rotation.x == 0.0f && fabsf(e.position.y) < 0.01f)
+            nearest = std::min(nearest, PointDistance(e.position, candle));
+    }
+    EXPECT_EQ(0, stillOnAWall);
+    EXPECT_LT(nearest, 15.0f);
 }
