@@ -102,6 +102,22 @@ protected:
         s.y = std::max(5L, std::min(474L, (long)s.y));
         return s;
     }
+    // The player at feet, turned by yaw and level; the camera at his eye.
+    void Stand(D3DXVECTOR3 feet, float yaw) {
+        g_Player.position = feet;
+        g_Player.yaw = yaw;
+        g_Player.pitch = 0;
+        D3DXVECTOR3 eye = feet + D3DXVECTOR3(0, g_Player.eyeHeight - 2, 0);
+        D3DXVECTOR3 at = eye + D3DXVECTOR3(sinf((float)(yaw * DEG_TO_RAD)), 0, cosf((float)(yaw * DEG_TO_RAD)));
+        D3DXVECTOR3 up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view_, &eye, &at, &up);
+        g_pd3dDevice->SetTransform(D3DTS_VIEW, &view_);
+    }
+    // Pixels that differ from the bare frame.
+    bool Changed(const std::vector<uint32_t>& bare, int x, int y) const {
+        size_t i = (size_t)y * 640 + x;
+        return (pixels_[i] & 0xffffff) != (bare[i] & 0xffffff);
+    }
     static int Brightness(D3DCOLOR c) { return ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff); }
     D3DXMATRIX view_, proj_;
 };
@@ -172,6 +188,100 @@ TEST_F(DrawTest, NothingOutsideTheViewOrRangeAndNoRingsOfFreedSlots) {
     int changed = 0;
     for (size_t i = 0; i < bare.size(); i++) changed += (pixels_[i] & 0xffffff) != (bare[i] & 0xffffff);
     EXPECT_EQ(changed, 0);
+}
+
+TEST_F(DrawTest, VerminAreDrawnOnlyWithinFourHundredOfThePlayer) {
+    // Both lie well inside the view box ahead; only their distance differs.
+    Stand(D3DXVECTOR3(0, 0, 0), 0);
+    struct Case {
+        D3DXVECTOR3 at;
+        bool drawn;
+    } cases[] = {
+        {{0, 0, 408}, true},      // 408: within 400 + w
+        {{-150, 0, 390}, false},  // 418: beyond it
+        {{120, 0, 330}, true},    // 351
+    };
+    for (short k = 0; k < 3; k++) Put(k, ENEMY_STATE_WANDER, ENEMY_KIND_MALE, cases[k].at);
+    Frame(false);
+    std::vector<uint32_t> bare = pixels_;
+    Frame(true);
+    for (const Case& c : cases) {
+        POINT p = Screen(c.at + D3DXVECTOR3(0, 2, 0));
+        int changed = 0;
+        for (int y = p.y - 8; y <= p.y + 8; y++)
+            for (int x = p.x - 16; x <= p.x + 16; x++) changed += Changed(bare, x, y);
+        if (c.drawn)
+            EXPECT_GT(changed, 10) << c.at.x << "," << c.at.z;
+        else
+            EXPECT_EQ(changed, 0) << c.at.x << "," << c.at.z;
+    }
+}
+
+// Seen head-on from level with the floor, through a parallel projection of
+// 16 pixels per unit. Standing, the belly rests on the floor and the back is
+// about a body height up; a bite tilts the body head-up about a point above
+// the belly. A leg swinging forward (a right one while its direction is -1,
+// a left one while it is +1) is rolled off the floor by half its swing; the
+// others stand on the floor.
+TEST_F(DrawTest, HeadOnTheBodyStandsAtItsHeightAndTheSwingingLegsAreLifted) {
+    struct Case {
+        const char* what;
+        short sign, dir, bite;  // every leg's angle sign and direction; the bite angle
+        // Lowest and highest heights drawn across the middle of the body,
+        // and the lowest beyond the shell on the right and on the left.
+        float belly, back, right, left;
+    } cases[] = {
+        {"legs straight", 0, -1, 0, 0.0f, 3.7f, -0.4f, -0.4f},
+        {"swung forward, direction -1: the right legs lifted", -1, -1, 0, 0.0f, 3.7f, 1.0f, -0.4f},
+        {"swung back, direction +1: the left legs lifted", 1, 1, 0, 0.0f, 3.7f, -0.4f, 1.0f},
+        // The tail and the back legs dip through the floor, the head rises.
+        {"biting at 30", 0, -1, 30, -4.6f, 8.1f, -5.3f, -5.3f},
+    };
+    // Looking from +z back at a vermin facing +z: its right is on the left
+    // of the screen. Screen column for world x and world y for a row:
+    const float left = -20, top = 17;
+    auto column = [&](float x) { return (int)((-x - left) * 16); };
+    auto height = [&](int row) { return top - (row + 0.5f) / 16; };
+    D3DXMATRIX ortho;
+    D3DXMatrixOrthoOffCenterLH(&ortho, left, -left, top - 30, top, 1, 300);
+    Stand(D3DXVECTOR3(0, 0, 100), 180);
+    D3DXVECTOR3 eye(0, 0, 100), at(0, 0, 0), up(0, 1, 0);  // level with the floor
+    D3DXMatrixLookAtLH(&view_, &eye, &at, &up);
+    g_pd3dDevice->SetTransform(D3DTS_VIEW, &view_);
+    g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &ortho);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Zero(g_Enemy);
+        g_EnemyAlive = 0;
+        ENEMY_DATA& e = Put(0, ENEMY_STATE_CHASE, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 0));
+        const short angle[6] = {35, 35, 25, 25, 20, 20};
+        for (int j = 0; j < 6; j++) {
+            e.legAngle[j] = (short)(c.sign * angle[j]);
+            e.legDir[j] = c.dir;
+        }
+        e.biteAngle = c.bite;
+        Frame(false);
+        std::vector<uint32_t> bare = pixels_;
+        Frame(true);
+        auto span = [&](float x0, float x1, float* low, float* high) {
+            *low = 1e9f;
+            *high = -1e9f;
+            for (int x = column(x1); x <= column(x0); x++)
+                for (int y = 0; y < 480; y++)
+                    if (Changed(bare, x, y)) {
+                        *low = std::min(*low, height(y));
+                        *high = std::max(*high, height(y));
+                    }
+        };
+        float belly, back, right, leftLow, unused;
+        span(-1.5f, 1.5f, &belly, &back);  // clear of the legs
+        span(7, 12, &right, &unused);      // beyond the shell: legs and feelers only
+        span(-12, -7, &leftLow, &unused);
+        EXPECT_NEAR(belly, c.belly, 0.25f);
+        EXPECT_NEAR(back, c.back, 0.25f);
+        EXPECT_NEAR(right, c.right, 0.25f);
+        EXPECT_NEAR(leftLow, c.left, 0.25f);
+    }
 }
 
 }  // namespace
