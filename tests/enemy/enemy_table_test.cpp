@@ -354,6 +354,40 @@ TEST_F(EnemyTest, KillsCountSlotsFreedInTheCall) {
     EXPECT_EQ(0, Update());
 }
 
+// Frame by frame a walker beside it swings its legs, while a dying vermin
+// keeps its pose in the frame it rolls over, then only twitches, and lies
+// still through the last ten frames of its death.
+TEST_F(EnemyTest, ADyingVerminOnlyTwitchesAndLiesStillAtTheEnd) {
+    ENEMY_DATA& dying = Place(0, ENEMY_STATE_DIE, ENEMY_KIND_MALE, D3DXVECTOR3(0, 0, 0));
+    dying.timer = ENEMY_DEATH_TIME;
+    ENEMY_DATA& walker = Place(1, ENEMY_STATE_WANDER, ENEMY_KIND_MALE, D3DXVECTOR3(100, 0, 0));
+    walker.timer = 500;
+    walker.speed = 0.1f;
+    auto pose = [](const ENEMY_DATA& e) {
+        std::vector<short> p(e.legAngle, e.legAngle + 6);
+        p.push_back(e.feelerAngle);
+        return p;
+    };
+    std::vector<short> before = pose(dying), walkerBefore = pose(walker);
+    Update();
+    EXPECT_EQ(180.0f, dying.rotation.z);
+    EXPECT_EQ(before, pose(dying)) << "the roll frame";
+    EXPECT_NE(walkerBefore, pose(walker));
+    Update();
+    EXPECT_EQ(before[6] + 19, dying.feelerAngle) << "the first twitch, step 198 / 10";
+    int stillFrames = 0;
+    for (int frame = 0; frame < 300 && dying.state == ENEMY_STATE_DIE; ++frame) {
+        before = pose(dying);
+        Update();
+        if (dying.state == ENEMY_STATE_DIE && dying.timer < 10) {
+            EXPECT_EQ(before, pose(dying)) << "timer " << dying.timer;
+            ++stillFrames;
+        }
+    }
+    EXPECT_EQ(10, stillFrames);
+    EXPECT_EQ(ENEMY_STATE_FREE, dying.state);
+}
+
 // A reinforcement in a slot a death has freed starts from the slot's record
 // as loaded, not from the corpse on its back with no hit points.
 TEST_F(EnemyLoadTest, ReinforcementInAFreedSlotStartsFromItsLoadedRecord) {

@@ -134,6 +134,24 @@ TEST_F(ClimbTest, AnEnemyAboveTheStandingPlayerDropsOnTheFirstIdleFrameWithoutAD
     EXPECT_EQ(e.timer, 0.0f);
 }
 
+// The ambush reaches as far as the player's width plus a body length,
+// measured across the floor whatever the height between them.
+TEST_F(ClimbTest, AnEnemyOnTheCeilingDropsOnAPlayerWithinHisWidthAndABodyLength) {
+    struct Case {
+        float distance;
+        bool drops;
+    } cases[] = {{PLAYER_WIDTH + 25 - 0.5f, true}, {PLAYER_WIDTH + 25 + 0.5f, false}, {5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        g_Player.position = D3DXVECTOR3(0.6f * c.distance, 0, 0.8f * c.distance);
+        ENEMY_DATA& e = OnCeiling(*this, 0, ENEMY_KIND_MALE, D3DXVECTOR3(0, 200, 0));
+        SeedWhere([] { return rand() % 10 != 0; });
+        EnemyClimb(0, Obstacles(), Count());
+        EXPECT_NEAR(e.position.y, c.drops ? 196.0f : 200.0f, 1e-3f);
+        EXPECT_EQ(e.state, c.drops ? ENEMY_STATE_CHASE : ENEMY_STATE_CLIMB);
+    }
+}
+
 TEST_F(ClimbTest, TheDropGivesEachKindItsLandingState) {
     struct Case {
         short kind;
