@@ -342,7 +342,8 @@ TEST(ContentStages, TheBookCanBeFetchedAndBroughtBack)
             p = q;
         }
         Vec3 eye = p + V3(0, 16, 0);
-        float dh = std::hypot(eye.x, eye.z + 180) - 1.25f, dv = eye.y > 60.5f ? eye.y - 60.5f : 0;
+        // The book's cover lies from 60 to 60.5: an eye below or above it is that much further.
+        float dh = std::hypot(eye.x, eye.z + 180) - 1.25f, dv = std::fmax(std::fmax(60 - eye.y, eye.y - 60.5f), 0.0f);
         best = std::fmin(best, std::hypot(std::fmax(dh, 0.0f), dv));
     }
     EXPECT_LT(best, 14.5f);
