@@ -154,6 +154,20 @@ bool WriteStageMeshes2(const std::string& root)
             m.xf = XTranslate(0, -76, off) * XRotY(alongX ? (s == 0 ? 0.0f : 180.0f) : (s == 1 ? 90.0f : 270.0f));
             AddBox(m, len, 8, 2.4f);
         }
+        // The walls' inner faces belong to the room's shell, which is drawn wherever the player
+        // looks: the far end of the room lies beyond the culling box. The wall objects behind
+        // them are the walls' bodies; half a unit keeps the two surfaces apart.
+        m.xf = XIdentity();
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "wall.png"));
+        const float hx = 249.5f, hz = 399.5f;
+        const Vec3 corner[4] = {{-hx, -80, hz}, {hx, -80, -hz}, {hx, -80, hz}, {-hx, -80, -hz}};
+        const Vec3 along[4] = {{2 * hx, 0, 0}, {-2 * hx, 0, 0}, {0, 0, -2 * hz}, {0, 0, 2 * hz}};
+        const Vec3 inward[4] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
+        for (int s = 0; s < 4; s++) {
+            float len = std::sqrt(Dot(along[s], along[s]));
+            const float uv[4] = {0, 0, len / 80, 2};
+            AddGridQuad(m, corner[s], along[s], V3(0, 160, 0), inward[s], uv);
+        }
         ok &= SaveMesh(root, d + "Ground1.x", m);
     }
     ok &= SaveMesh(root, d + "Ground2.x", TexturedBox(V3(120, 1, 180), d + "carpet.png"));

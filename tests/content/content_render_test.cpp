@@ -16,8 +16,12 @@
 
 #include "app.h"
 #include "content_manifest.h"
+#include "enemy.h"
 #include "engine_fixture.h"
 #include "mesh.h"
+#include "player.h"
+#include "soundset.h"
+#include "stage.h"
 #include "stagefile.h"
 #include "wave.h"
 #include "win32_testing.h"
@@ -628,6 +632,128 @@ TEST_F(ContentDevice, StagesDrawnFromTheirStartsAndFromAbove)
             MeshRelease(&m);
     }
     EXPECT_TRUE(stbi_write_png((SheetDir() + "/stages.png").c_str(), w * 2, h * 3, 3, out.data(), w * 2 * 3));
+}
+
+// Where the player stands (its feet) and how it looks, in degrees (pitch positive looks down).
+struct Look {
+    D3DXVECTOR3 feet;
+    float yaw, pitch;
+};
+
+std::string Where(const Look& l)
+{
+    char s[96];
+    std::snprintf(s, sizeof s, "at (%g, %g, %g) yaw %g pitch %g", l.feet.x, l.feet.y, l.feet.z, l.yaw, l.pitch);
+    return s;
+}
+
+// Each place turned through eight headings at each pitch.
+std::vector<Look> Around(const std::vector<D3DXVECTOR3>& places, const std::vector<float>& pitches)
+{
+    std::vector<Look> looks;
+    for (const D3DXVECTOR3& p : places)
+        for (float pitch : pitches)
+            for (int yaw = 0; yaw < 360; yaw += 45)
+                looks.push_back(Look{p, (float)yaw, pitch});
+    return looks;
+}
+
+// A stage loaded by its own load, drawn frame by frame as the game scene draws it:
+// its camera, lights and fog, then the stage's draw, over the clear colour kBackground.
+class StageFrames {
+public:
+    explicit StageFrames(short stage) : stage_(stage)
+    {
+        g_Stage = stage;
+        g_Player = PLAYER_DATA{};
+        g_Player.width = PLAYER_WIDTH;
+        g_Player.eyeHeight = PLAYER_STAND_HEIGHT;
+        IDirectSoundBuffer8* sounds[20] = {};
+        IDirectSound3DBuffer8* spray[3] = {};
+        loaded_ = stage == 2 ? Stage2Load(sounds, spray) : Stage3Load(sounds, spray);
+    }
+    ~StageFrames()
+    {
+        if (stage_ == 2)
+            Stage2Release();
+        else
+            Stage3Release();
+        EnemyRelease();
+    }
+    bool Loaded() const { return loaded_; }
+
+    std::vector<uint32_t> Draw(const Look& l)
+    {
+        IDirect3DDevice9* d = g_pd3dDevice;
+        g_Player.position = l.feet;
+        g_Player.yaw = l.yaw;
+        g_Player.pitch = l.pitch;
+        D3DXVECTOR3 eye = PlayerEye(), dir = PlayerView(), at = eye + dir, up(0, 1, 0);
+        D3DXMATRIX view, proj;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&proj, 1.0471976f, 1.3333334f, 1.0f, 10000.0f);
+        d->SetTransform(D3DTS_VIEW, &view);
+        d->SetTransform(D3DTS_PROJECTION, &proj);
+        d->SetRenderState(D3DRS_FOGCOLOR, D3DCOLOR_ARGB(255, 0, 0, 0));
+        d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        d->BeginScene();
+        LightSet(eye, dir);
+        if (stage_ == 2)
+            Stage2Draw();
+        else
+            Stage3Draw(0);
+        d->EndScene();
+        d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        std::vector<uint32_t> px;
+        PfD3DReadBackBuffer(d, &px, nullptr, nullptr);
+        return px;
+    }
+
+private:
+    short stage_;
+    bool loaded_ = false;
+};
+
+// Frames at a quarter size, eight to a row, written to the content sheet; the clear colour
+// shows as a pale blue.
+void WriteFrames(const std::string& name, const std::vector<std::vector<uint32_t>>& frames)
+{
+    const int w = 160, h = 120, perRow = 8, rows = ((int)frames.size() + perRow - 1) / perRow;
+    std::vector<unsigned char> out((size_t)w * perRow * h * rows * 3, 0);
+    for (size_t k = 0; k < frames.size(); k++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint32_t p = frames[k][(size_t)(y * 4) * 640 + x * 4];
+                if ((p & 0xffffff) == (kBackground & 0xffffff))
+                    p = D3DCOLOR_XRGB(170, 196, 228);
+                unsigned char* o = &out[(((size_t)(k / perRow) * h + y) * w * perRow + (k % perRow) * w + x) * 3];
+                o[0] = (p >> 16) & 0xff;
+                o[1] = (p >> 8) & 0xff;
+                o[2] = p & 0xff;
+            }
+    stbi_write_png((SheetDir() + "/" + name).c_str(), w * perRow, h * rows, 3, out.data(), w * perRow * 3);
+}
+
+bool IsBackground(uint32_t p) { return (p & 0xffffff) == (kBackground & 0xffffff); }
+
+// Stage 2 is a closed room: wherever the player stands and however it turns, the view
+// meets the room (walls past the fog are black, never the clear colour). Places: the start
+// and clear corner, the other corners, the middle, the plank's foot, the stand at the desk.
+TEST_F(ContentDevice, StageTwoRoomIsClosedFromEveryPlaceAndDirection)
+{
+    StageFrames stage(2);
+    ASSERT_TRUE(stage.Loaded());
+    std::vector<std::vector<uint32_t>> frames;
+    for (const Look& l : Around({{-244, 0, -394}, {244, 0, -345}, {244, 0, 394}, {-240, 20, 394}, {-240, 0, -200},
+                                 {0, 0, 0}, {0, 0, 55}, {0, 46, -150}},
+                                {-60, 0, 30})) {
+        std::vector<uint32_t> px = stage.Draw(l);
+        EXPECT_EQ(std::count_if(px.begin(), px.end(), IsBackground), 0) << Where(l);
+        if (l.pitch == 0)
+            frames.push_back(px);
+    }
+    WriteFrames("stage2_views.png", frames);
 }
 
 // The HUD and the title's menu put together in software from their cells at the places
