@@ -238,6 +238,7 @@ bool WriteStageMeshes3(const std::string& root)
     ok &= SavePng(root, d + "door_end.png", TexDoor(RGBA(120, 60, 40)));
     ok &= SavePng(root, d + "sky.png", TexSky(RGBA(30, 70, 160), RGBA(180, 200, 225), false, 39));
     ok &= SavePng(root, d + "city.png", TexWindows(RGBA(90, 96, 110), 40));
+    ok &= SavePng(root, d + "streets.png", TexTiles(RGBA(86, 88, 92), RGBA(44, 44, 48), 2, 44));
     {
         Image im(128, 128);
         for (int y = 0; y < 128; y++)
@@ -286,16 +287,38 @@ bool WriteStageMeshes3(const std::string& root)
     ok &= SaveMesh(root, d + "TopWallSide.x", TexturedBox(V3(4, 18, 440), d + "concrete.png", 30));
     ok &= SaveMesh(root, d + "Sky.x", SkyDome(200, d + "sky.png"));
     {
-        // The city far off: towers on a ring well outside the playing space (scaled by 10 when drawn).
+        // The town round the building (scaled by 10 when drawn). Its streets reach out under a
+        // closed ring of towers taller than the roof, so that below the horizon every look from
+        // the stage meets the town, never the sky; nearer blocks stand on the streets, their
+        // feet sunk below them. The streets lie just under the stage's own ground.
         Mesh m;
+        m.mat = m.AddMaterial(Mat(1, 1, 1, d + "streets.png"));
+        const float streets[4] = {0, 0, 40, 40};
+        AddGridQuad(m, V3(-200, -0.1f, -200), V3(400, 0, 0), V3(0, 0, 400), V3(0, 1, 0), streets);
         m.mat = m.AddMaterial(Mat(1, 1, 1, d + "city.png"));
+        const float roof[4] = {0, 0, 0.03f, 0.03f};  // a plain corner of the wall between windows
+        // A block facing the stage at angle a, its near face r from the middle, from -1 up to h.
+        auto block = [&](float a, float r, float w, float h, float dd) {
+            const float sides[4] = {0, 0, std::fmax(w, dd) / 4, (h + 1) / 4};
+            float c = r + dd / 2;
+            m.xf = XRotY(a * 180 / kPi) * XTranslate(c * std::sin(a), (h - 1) / 2, c * std::cos(a));
+            AddBoxFaces(m, w, h + 1, dd, roof, roof, sides);
+        };
         Rng rng(42);
         for (int i = 0; i < 40; i++) {
             float a = 2 * kPi * i / 40 + rng.Range(-0.05f, 0.05f);
-            float r = rng.Range(62, 90), h = rng.Range(15, 70), w = rng.Range(6, 14), dd = rng.Range(6, 14);
-            m.xf = XRotY(-a * 180 / kPi) * XTranslate(r * std::sin(a), h / 2, r * std::cos(a));
-            AddBox(m, w, h, dd, 4);
+            float r = rng.Range(58, 84), h = rng.Range(15, 70), w = rng.Range(6, 14), dd = rng.Range(6, 14);
+            block(a, r, w, h, dd);
         }
+        for (int i = 0; i < 56; i++) {
+            float a = 2 * kPi * (i + 0.5f) / 56 + rng.Range(-0.03f, 0.03f);
+            float r = rng.Range(100, 150), h = rng.Range(8, 45), w = rng.Range(8, 18), dd = rng.Range(8, 18);
+            block(a, r, w, h, dd);
+        }
+        // The skyline: the towers overlap at their faces, so the ring has no gap.
+        const int ring = 48;
+        for (int i = 0; i < ring; i++)
+            block(2 * kPi * i / ring, 176, 2 * 176 * std::tan(kPi / ring) + 2, rng.Range(38, 90), 16);
         ok &= SaveMesh(root, d + "Bills.x", m);
     }
     {

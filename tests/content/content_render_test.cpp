@@ -396,7 +396,7 @@ TEST_F(ContentDevice, BackdropsStayOutsideThePlayAndInsideTheFarPlane)
     std::vector<D3DXVECTOR3> vs = Vertices(bills, 10);
     EXPECT_FALSE(vs.empty());
     for (const D3DXVECTOR3& v : vs)
-        EXPECT_TRUE(std::fabs(v.x) > 260 || std::fabs(v.z) > 410) << v.x << "," << v.z;
+        EXPECT_TRUE(std::fabs(v.x) > 260 || std::fabs(v.z) > 410 || v.y < 0) << v.x << "," << v.y << "," << v.z;
     MeshRelease(&bills);
 }
 
@@ -716,7 +716,7 @@ private:
 };
 
 // Frames at a quarter size, eight to a row, written to the content sheet; the clear colour
-// shows as a pale blue.
+// (and stage 3's marked sky) shows as a pale blue.
 void WriteFrames(const std::string& name, const std::vector<std::vector<uint32_t>>& frames)
 {
     const int w = 160, h = 120, perRow = 8, rows = ((int)frames.size() + perRow - 1) / perRow;
@@ -754,6 +754,51 @@ TEST_F(ContentDevice, StageTwoRoomIsClosedFromEveryPlaceAndDirection)
             frames.push_back(px);
     }
     WriteFrames("stage2_views.png", frames);
+}
+
+// Stage 3 is a roof in a town: below the horizon every view meets the streets or a building,
+// never the sky (painted one flat colour here to tell it apart). Places: the yard, the hall,
+// the landings and the bridge at their open edges, the roof, the top of a jump from a vent.
+TEST_F(ContentDevice, StageThreeTownHidesTheSkyBelowTheHorizon)
+{
+    StageFrames stage(3);
+    ASSERT_TRUE(stage.Loaded());
+    IDirect3DTexture9* mark = nullptr;
+    ASSERT_EQ(g_pd3dDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &mark, nullptr), D3D_OK);
+    D3DLOCKED_RECT rect;
+    ASSERT_EQ(mark->LockRect(0, &rect, nullptr, 0), D3D_OK);
+    *(DWORD*)rect.pBits = kBackground;
+    mark->UnlockRect(0);
+    for (DWORD i = 0; i < g_Stage3SkyMesh.numMaterials; i++) {
+        if (g_Stage3SkyMesh.pTextures[i])
+            g_Stage3SkyMesh.pTextures[i]->Release();
+        g_Stage3SkyMesh.pTextures[i] = mark;
+        mark->AddRef();
+    }
+    mark->Release();
+    std::vector<std::vector<uint32_t>> frames;
+    int skyAbove = 0;
+    for (const Look& l : Around({{-235, 0, 43}, {0, 0, 250}, {-240, 0, 395}, {0, 0, -200}, {244, 104, 345},
+                                 {-244, 208, 290}, {244, 312, 200}, {-244, 312, 90}, {-70, 312, -60},
+                                 {230, 312, -380}, {-230, 312, -380}, {150, 324, -45}},
+                                {-30, 0, 20, 60})) {
+        std::vector<uint32_t> px = stage.Draw(l);
+        // The horizon's row: a level line of sight lies pitch degrees above the view's axis.
+        float horizon = 240 - 240 * std::tan(l.pitch * 0.017453292f) / std::tan(0.5235988f);
+        int below = 0;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                if (IsBackground(px[(size_t)y * 640 + x])) {
+                    below += y > horizon + 2;
+                    skyAbove += y < horizon - 2;
+                }
+        EXPECT_EQ(below, 0) << Where(l);
+        if (l.pitch == 20)
+            frames.push_back(px);
+    }
+    // The sky is there above the town.
+    EXPECT_GT(skyAbove, 640 * 480 * 4);
+    WriteFrames("stage3_views.png", frames);
 }
 
 // The HUD and the title's menu put together in software from their cells at the places
