@@ -132,7 +132,9 @@ TEST_F(HandSoundTest, FootstepsFallAtEachTurnOfTheSwayAndTheHissFollowsTheTrigge
         HandUpdate(sounds_);
         bool turn = frame == 10 || frame == 30 || frame == 50;
         EXPECT_EQ(Playing(walk), turn) << "frame " << frame;
-        if (turn) EXPECT_EQ(Position(walk), 2200u) << "frame " << frame;
+        if (turn) {
+            EXPECT_EQ(Position(walk), 2200u) << "frame " << frame;
+        }
     }
     for (int frame = 0; frame < 30; ++frame) {
         g_Player.fallSpeed = 0.3f;  // in the air: no steps
@@ -157,7 +159,9 @@ TEST_F(HandSoundTest, FootstepsFallAtEachTurnOfTheSwayAndTheHissFollowsTheTrigge
         g_WeaponStock[1].amount = c.amount;
         HandUpdate(sounds_);
         EXPECT_EQ(Playing(hiss), c.playing) << c.amount;
-        if (c.playing) EXPECT_EQ(Position(hiss), c.from);
+        if (c.playing) {
+            EXPECT_EQ(Position(hiss), c.from);
+        }
     }
 }
 

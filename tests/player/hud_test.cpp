@@ -73,7 +73,9 @@ TEST_F(HudTest, GasGaugeShowsTheLighterGasOnlyWithTheLighter) {
             continue;
         }
         int end = 10 + c.length;
-        if (c.length > 0) EXPECT_LT(MissShare({frame, bar}, 16, 452, end - 2, 464), 0.02);
+        if (c.length > 0) {
+            EXPECT_LT(MissShare({frame, bar}, 16, 452, end - 2, 464), 0.02);
+        }
         EXPECT_LT(MissShare({frame}, end + 2, 452, 186, 464), 0.02);  // the empty rest of the frame
     }
 }
