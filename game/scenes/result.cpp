@@ -61,8 +61,10 @@ void RecordsStore(unsigned int timeMs, short kills) {
     if (g_Stage < 1 || g_Stage > 3) return;
     SCORE_DATA scores[SCORE_RECORD_COUNT];
     int read = ScoreLoad(scores);
-    // An equal time keeps the old record; the kills never decide.
-    g_ResultNewRecord = read == 0 || (int)timeMs < scores[g_Stage].time;
+    // An equal time keeps the old record; the kills never decide. A best of
+    // no time at all comes from a damaged or edited file and is no record.
+    const int best = scores[g_Stage].time;
+    g_ResultNewRecord = read == 0 || best <= 0 || (int)timeMs < best;
     if (g_ResultNewRecord) {
         scores[g_Stage].time = (int)timeMs;
         scores[g_Stage].kill = kills;

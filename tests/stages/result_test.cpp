@@ -127,6 +127,11 @@ TEST_F(ResultTest, ScoreFileAfterAClear) {
          {{2400001, 8}, {1200000, 0}, {1800000, 0}, {2400000, 0}}},
         {"missing file: always a record", false, {}, 3, 3599999, 2, true,
          {{3599999, 2}, {1200000, 0}, {1800000, 0}, {3599999, 2}}},
+        // A damaged or edited file: a best of no time at all is no record to keep.
+        {"a best of 0 is beaten", true, {{5000, 3}, {0, 9}, {1800000, 0}, {2400000, 0}}, 1, 60000, 4, true,
+         {{65000, 7}, {60000, 4}, {1800000, 0}, {2400000, 0}}},
+        {"a negative best is beaten", true, {{5000, 3}, {1200000, 0}, {-1, 2}, {2400000, 0}}, 2, 3599999, 1, true,
+         {{3604999, 4}, {1200000, 0}, {3599999, 1}, {2400000, 0}}},
         {"totals held at their largest", true, {{2147000000, 32760}, {1, 0}, {1, 0}, {1, 0}}, 1, 3599999, 10,
          false, {{2147483647, 32767}, {1, 0}, {1, 0}, {1, 0}}},
     };
