@@ -266,6 +266,7 @@ void Win32HandleEvent(const SDL_Event& e) {
     }
     case SDL_QUIT: {
         // A signal or session end: close the game window the usual way.
+        Win32NoteQuitAsked();
         Win32Window* w = Win32MainWindow();
         if (w) Win32PostMsg(Handle(w), WM_CLOSE, 0, 0);
         else PostQuitMessage(0);

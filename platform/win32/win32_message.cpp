@@ -11,6 +11,7 @@ namespace {
 std::deque<MSG> g_queue;
 bool g_quitPosted = false;
 int g_quitCode = 0;
+bool g_quitAsked = false;  // a signal or the session's end asked the program to quit
 
 bool Matches(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (hwnd && m.hwnd != hwnd) return false;
@@ -59,10 +60,21 @@ void Win32PumpEvents() {
     while (SDL_PollEvent(&e)) Win32HandleEvent(e);
 }
 
+void Win32NoteQuitAsked() { g_quitAsked = true; }
+
+bool Win32QuitAsked() {
+    if (g_quitAsked) return true;
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    // A signal caught by SDL becomes its quit event only when events are pumped.
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 void Win32ResetMessages() {
     g_queue.clear();
     g_quitPosted = false;
     g_quitCode = 0;
+    g_quitAsked = false;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -48,6 +48,10 @@ void Win32ApplyCursorVisibility();
 void Win32PostMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void Win32PumpEvents();
 void Win32ResetMessages();
+// A quit asked by a signal or the session's end, seen by the layer or still
+// waiting in SDL's queue.
+void Win32NoteQuitAsked();
+bool Win32QuitAsked();
 
 // Test controls needing the layer's state (win32_testing.cpp).
 bool Win32TestScriptedBox(const char* text, const char* caption, UINT type, int* answer);

@@ -1,8 +1,14 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <atomic>
+#include <thread>
+
+#include "win32_fixture.h"
 #include "win32_testing.h"
+#include "x_windows.h"
 
 TEST(Win32MessageBox, ScriptedAnswersAreLoggedWithTextCaptionAndFlags) {
     Win32TestReset();
@@ -50,4 +56,54 @@ TEST(Win32Trace, CapturedWhenAskedAndKeptAsGiven) {
     ASSERT_EQ(Win32TestTraceLog().size(), 1u);
     EXPECT_EQ(Win32TestTraceLog()[0], "\x83\x45\x83\x42(1,2)\n");
     Win32TestReset();
+}
+
+// A quit asked just before a box (a signal while the program was busy in a
+// frame) leaves no box waiting for an answer: it answers as Esc at once. On
+// the real display, with SDL catching the signal as in the game; a watcher
+// answers a box that does show, so the test cannot hang on it.
+TEST_F(WindowTest, NoBoxWaitsOnceAQuitIsAsked) {
+    const char kCaption[] = "Quit asked test";
+    struct sigaction now = {};
+    ASSERT_NE(nullptr, Make(0, 0, 200, 100));
+    sigaction(SIGTERM, nullptr, &now);
+    if (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN) GTEST_SKIP() << "SDL does not catch SIGTERM here";
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, x);
+    const struct {
+        const char* what;
+        void (*ask)();
+    } cases[] = {
+        {"a signal SDL has caught", [] { raise(SIGTERM); }},
+        {"a quit the layer has taken in",
+         [] {
+             SDL_Event quit = {};
+             quit.type = SDL_QUIT;
+             SDL_PushEvent(&quit);
+             Win32TestPump();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32TestShowRealBoxes();
+        c.ask();
+        std::atomic<bool> done{false}, shown{false};
+        std::thread watcher([&] {
+            while (!done) {
+                for (Window w : XTitledWindows(x, kCaption)) {
+                    shown = true;
+                    XPressReturn(x, w);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        const int answer = MessageBoxA(nullptr, "quit", kCaption, MB_YESNO | MB_ICONQUESTION);
+        done = true;
+        watcher.join();
+        EXPECT_FALSE(shown) << "the box was shown after the quit was asked";
+        EXPECT_EQ(IDNO, answer);
+        Win32TestReset();
+        ASSERT_NE(nullptr, Make(0, 0, 200, 100));
+    }
+    XCloseDisplay(x);
 }
