@@ -292,6 +292,67 @@ TEST_F(PauseTest, EachPageDraws) {
         for (int y = 0; y < 480; y += 7) ASSERT_EQ(Pixel(0, 0), Pixel(x, y));  // only the veil
 }
 
+// The menu shows the mission of the stage being played: the page as drawn,
+// against the page of no stage with that stage's mission cells put on it by
+// hand.
+TEST_F(PauseTest, MenuShowsTheMissionOfTheStageBeingPlayed) {
+    const struct {
+        short stage;
+        std::vector<short> cells;
+    } cases[] = {{1, {22}}, {2, {23, 24}}, {3, {25, 26}}};
+    g_PauseHover = -1;
+    g_PauseCell[0].pos = D3DXVECTOR3(600, 20, 0);
+    g_Stage = STAGE_NONE;
+    Frame([&] { PauseDraw(GAME_STATE_PAUSE, 128); });
+    const std::vector<uint32_t> none = pixels_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        g_Stage = STAGE_NONE;
+        Frame([&] {
+            PauseDraw(GAME_STATE_PAUSE, 128);
+            g_PauseSprite->Begin(D3DXSPRITE_ALPHABLEND);
+            for (short i : c.cells) SpriteDraw(g_PauseSprite, g_PauseTex, g_PauseCell, i, OverlayCentre(g_PauseCell[i]));
+            g_PauseSprite->End();
+        });
+        const std::vector<uint32_t> expected = pixels_;
+        EXPECT_NE(none, expected);
+        g_Stage = c.stage;
+        Frame([&] { PauseDraw(GAME_STATE_PAUSE, 128); });
+        int differ = 0;
+        for (size_t i = 0; i < expected.size(); ++i) differ += (expected[i] & 0xffffff) != (pixels_[i] & 0xffffff);
+        EXPECT_EQ(0, differ);
+    }
+}
+
+// The quit page lights the answer under the cursor and only that one.
+TEST_F(PauseTest, QuitPageLightsTheHoveredAnswer) {
+    auto drawn = [&](float x, float y) {
+        HoverAt(GAME_STATE_PAUSE_QUIT, x, y);
+        g_PauseCell[0].pos = D3DXVECTOR3(600, 20, 0);
+        Frame([&] { PauseDraw(GAME_STATE_PAUSE_QUIT, 128); });
+        return pixels_;
+    };
+    auto area = [](const std::vector<uint32_t>& p, int cx) {
+        std::vector<uint32_t> out;
+        for (int y = 226; y < 254; ++y)
+            for (int x = cx - 38; x < cx + 38; ++x) out.push_back(p[(size_t)y * 640 + x] & 0xffffff);
+        return out;
+    };
+    const std::vector<uint32_t> plain = drawn(20, 20);
+    ASSERT_EQ(-1, g_PauseHover);
+    const struct {
+        const char* what;
+        float x;
+        int lit, dark;  // the middles of the answers
+    } cases[] = {{"yes", 213, 213, 427}, {"no", 427, 427, 213}, {"yes again", 213, 213, 427}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint32_t> p = drawn(c.x, 240);
+        EXPECT_NE(area(plain, c.lit), area(p, c.lit));
+        EXPECT_EQ(area(plain, c.dark), area(p, c.dark));
+    }
+}
+
 }  // namespace
 
 // The pause's and the result's highlight rises by 5 to 255, holds there one

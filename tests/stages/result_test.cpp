@@ -1,5 +1,6 @@
 // The result screen: the reveal counter and its clicks, the records it
 // stores (clear flag, best of the stage, running total) and what it draws.
+#include "overlay_common.h"
 #include "overlays.h"
 #include "stages_fixture.h"
 
@@ -205,6 +206,47 @@ TEST_F(ResultDrawTest, KillCountOfAHundredOrMoreShowsAsNinetyNine) {
     EXPECT_EQ(ninetyNine, Kills());
     Draw(83456, 98);
     EXPECT_NE(ninetyNine, Kills());
+}
+
+// The time reads minutes, seconds and hundredths: the middle of every glyph
+// of the row as drawn, against that glyph put alone by hand where it belongs
+// (the hundredths at 1.3 times the cell, lowered by a tenth of it, spaced
+// 20; the rest at 1.5, spaced 22).
+TEST_F(ResultDrawTest, TimeReadsMinutesSecondsAndHundredths) {
+    WriteFile("Data/Score.dat", ScoreBytes(kDefaults));
+    Open(1000, 5);
+    g_ResultCount = 600;
+    g_ResultCell[0].pos = D3DXVECTOR3(10, 10, 0);
+    const struct {
+        unsigned int ms;
+        const char* shown;
+    } cases[] = {{83456, "01:23.45"}, {754321, "12:34.32"}, {3599999, "59:59.99"}, {607080, "10:07.08"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Draw(c.ms, 5);
+        const std::vector<uint32_t> drawn = pixels_;
+        for (int k = 0; k < 8; ++k) {
+            const char ch = c.shown[7 - k];
+            const short glyph = ch == ':' ? 10 : ch == '.' ? 11 : (short)(ch - '0');
+            const float scale = k < 2 ? 1.3f : 1.5f, dx = k < 2 ? -20.0f * k : -22.0f * k, dy = k < 2 ? 3.2f : 0.0f;
+            Frame([&] {
+                ResultDraw(GAME_STATE_TO_RESULT, 128, c.ms, 5);  // the veil alone
+                D3DXMATRIX s, t;
+                D3DXMatrixScaling(&s, scale, scale, 1.0f);
+                D3DXMatrixTranslation(&t, dx, dy, 0.0f);
+                g_ResultSprite->Begin(D3DXSPRITE_ALPHABLEND);
+                SpriteDrawCell(g_ResultSprite, g_ResultTex, g_ResultCell, 3, OverlayCentre(g_ResultCell[3]), glyph, s * t);
+                g_ResultSprite->End();
+            });
+            // Clear of the neighbours, which stand closer than a glyph's width.
+            const int cx = 590 + (int)dx, cy = 332 + (int)dy;
+            int differ = 0;
+            for (int y = cy - 20; y <= cy + 20; ++y)
+                for (int x = cx - 3; x <= cx + 3; ++x)
+                    differ += (drawn[(size_t)y * 640 + x] & 0xffffff) != (pixels_[(size_t)y * 640 + x] & 0xffffff);
+            EXPECT_EQ(0, differ) << "glyph " << k << " from the right";
+        }
+    }
 }
 
 TEST_F(ResultDrawTest, DigitsAppearAtTheirThresholdsAndTheMarkOnlyWithARecord) {
