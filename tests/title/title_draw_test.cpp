@@ -74,12 +74,15 @@ protected:
             for (int x = (int)cx - 3; x <= (int)cx + 3; ++x) out.push_back(Pixel(x, y));
         return out;
     }
-    // The mission page with a choice and the panel faded in, the picture held still.
+    // The mission page with a choice and the panel faded in, the picture held
+    // still. The chosen mission's best is `bestTime`; the other missions hold
+    // a best of their own, which must not show.
     void MissionPage(short choice, int kills, int totalTime, int bestTime, float digitAlpha = 255.0f) {
         g_TitleState = TITLE_STATE_MISSION;
         g_TitleChoice = choice;
         g_TitleScore[0] = SCORE_DATA{totalTime, (short)kills};
-        g_TitleScore[1] = SCORE_DATA{bestTime, 0};
+        for (int m = 1; m <= 3; ++m) g_TitleScore[m] = SCORE_DATA{3599999, 0};
+        if (choice >= TITLE_CHOICE_MISSION1) g_TitleScore[choice - TITLE_CHOICE_MISSION1 + 1].time = bestTime;
         for (short c = 20; c <= 33; ++c) g_TitleCell[c].alpha = 255.0f;
         g_TitleCell[TITLE_CELL_DIGITS].alpha = digitAlpha;
         g_TitleCell[TITLE_CELL_PICTURE].pos.x = 320.0f;
@@ -134,8 +137,16 @@ TEST_F(TitleDrawTest, RecordDigitsStandWhereTheyBelong) {
         c.glyphs.insert(c.glyphs.end(), g.begin(), g.end());
         cases.push_back(c);
     }
-    for (auto t : std::vector<std::pair<int, const char*>>{{1200000, "20:00.00"}, {59999, "00:59.99"}}) {
-        Case c{TITLE_CHOICE_MISSION1, 0, 0, t.first, row(t.second, 488, 440, 16)};
+    const struct {
+        short choice;
+        int best;
+        const char* shown;
+    } bests[] = {{TITLE_CHOICE_MISSION1, 1200000, "20:00.00"},
+                 {TITLE_CHOICE_MISSION1, 59999, "00:59.99"},
+                 {TITLE_CHOICE_MISSION2, 754321, "12:34.32"},
+                 {TITLE_CHOICE_MISSION3, 2400000, "40:00.00"}};
+    for (const auto& t : bests) {
+        Case c{t.choice, 0, 0, t.best, row(t.shown, 488, 440, 16)};
         // The hundredths at 0.8 of the size, 3.2 lower.
         for (int k = 0; k < 2; ++k) {
             c.glyphs[k].y = 443.2f;
@@ -144,7 +155,7 @@ TEST_F(TitleDrawTest, RecordDigitsStandWhereTheyBelong) {
         cases.push_back(c);
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kills + c.total + c.best);
+        SCOPED_TRACE(testing::Message() << "choice " << c.choice << ", " << c.kills + c.total + c.best);
         MissionPage(c.choice, c.kills, c.total, c.best);
         std::vector<uint32_t> drawn = pixels_;
         MissionPage(c.choice, c.kills, c.total, c.best, 0.0f);

@@ -62,6 +62,8 @@ TEST_F(TitleTest, StateMachine) {
         {"mission: tab 3 locked", 1, ToMission, 304, 10, TITLE_STATE_MISSION, 0, false},
         {"mission: tab 3 open", 2, ToMission, 304, 10, TITLE_STATE_MISSION, TITLE_CHOICE_MISSION3, true},
         {"mission: start, nothing chosen", 2, ToMission, 440, 192, TITLE_STATE_MISSION, 0, false},
+        {"mission: start, the records chosen", 2, [] { ToMission(); ClickAt(592, 10); }, 440, 192,
+         TITLE_STATE_MISSION, TITLE_CHOICE_RECORD, false},
         {"mission: an option control", 2, ToMission, 320, 140, TITLE_STATE_MISSION, 0, false},
         {"mission: back", 0, ToMission, 160, 192, TITLE_STATE_LOGO, 0, true},
         {"options: back", 0, ToOptions, 320, 432, TITLE_STATE_LOGO, 0, true},
@@ -87,6 +89,35 @@ TEST_F(TitleTest, StateMachine) {
         g_TitleChoice = TITLE_CHOICE_NONE;
         TitleRelease();
     }
+}
+
+// A runner that has crossed the screen comes back just outside a side drawn
+// anew each time, heading across: over a while, from the side it came in by
+// last time and from the other one.
+TEST_F(TitleTest, RunnersComeBackFromASideDrawnEachTime) {
+    WriteDataFiles(0);
+    srand(11);
+    FadeIn();
+    TitleFrame();
+    ClickAt(320, 240);  // the prompt, where the runners move
+    ASSERT_EQ(TITLE_STATE_PROMPT, g_TitleState);
+    int sides[2] = {0, 0};  // the side each came in by: -1 left, +1 right, 0 not seen yet
+    int same = 0, other = 0;
+    for (int frame = 0; frame < 40000 && (same < 3 || other < 3); ++frame) {
+        SPRITE_DATA_EX was[2] = {g_TitleRunner[0], g_TitleRunner[1]};
+        TitleUpdate();
+        for (int r = 0; r < 2; ++r) {
+            const SPRITE_DATA_EX& now = g_TitleRunner[r];
+            if (std::fabs(now.pos.x - (was[r].pos.x + was[r].speed)) < 0.5f) continue;  // moved on
+            const int side = now.pos.x < 320.0f ? -1 : 1;
+            ASSERT_FLOAT_EQ(side < 0 ? -160.0f * now.zoom : 640.0f + 160.0f * now.zoom, now.pos.x) << frame;
+            ASSERT_EQ(side < 0, now.speed > 0.0f) << frame;
+            if (sides[r]) ++(side == sides[r] ? same : other);
+            sides[r] = side;
+        }
+    }
+    EXPECT_GE(same, 3);
+    EXPECT_GE(other, 3);
 }
 
 TEST_F(TitleTest, LockedTabsAreNotDrawnMovedOrHovered) {

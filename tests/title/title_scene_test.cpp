@@ -152,6 +152,35 @@ TEST_F(TitleTest, SetUpOnAnEmptyDataFolderReportsAndWritesTheFourFilesInOrder) {
     EXPECT_EQ(2, g_TitleClear);
 }
 
+// Back from a game that set a new best, the title shows it: mission 1's
+// page before and after, with the same clicks on the way.
+TEST_F(TitleTest, ANewBestShowsWhenTheTitleComesBack) {
+    auto bestShown = [this] {
+        ToMission();
+        ClickAt(48, 10);  // the mission 1 tab
+        Frames(130);      // the panel fully faded in
+        ReadBack();
+        std::vector<uint32_t> out;
+        for (int y = 424; y < 458; ++y)
+            for (int x = 360; x < 504; ++x) out.push_back(Pixel(x, y));
+        return out;
+    };
+    WriteDataFiles(0);
+    const std::vector<uint32_t> before = bestShown();
+    // Start mission 1, and come back with a best of 00:59.99 in the file.
+    ClickAt(440, 192);
+    ASSERT_EQ(SCENE_GAME_LOAD_INIT, Frames(200));
+    SCORE_DATA scores[SCORE_RECORD_COUNT] = {{59999, 3}, {59999, 3}, {1800000, 0}, {2400000, 0}};
+    ScoreSave(scores);
+    const std::vector<uint32_t> after = bestShown();
+    EXPECT_NE(before, after);
+    // Another visit with that file shows the same.
+    TitleRelease();
+    g_TitleChoice = TITLE_CHOICE_NONE;
+    EXPECT_EQ(after, bestShown());
+    g_TitleChoice = TITLE_CHOICE_NONE;
+}
+
 TEST_F(TitleTest, SetUpAppliesTheOptionVolumesToTheThreeSounds) {
     WriteDataFiles(0);
     OptionSave(OPTION_DATA{-2500, -700, 10.0f});
