@@ -1,12 +1,11 @@
 // The real program ended by SIGTERM or SIGINT in each of its states: at the
 // full-screen question, at a notice of a missing data file, and with the
 // title running. It must end, take its message boxes with it and leave every
-// data file whole. Each run has an X server of its own.
+// data file whole.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -32,44 +31,22 @@ namespace {
 const char kConfirmTitle[] = "\xe7\xa2\xba\xe8\xaa\x8d";  // the caption of the questions and notices
 const char kGameTitle[] = "Skitterbane [Ver 1.02a]";
 
-// An Xvfb of this test's own, and a connection to it.
-class PrivateDisplay {
+// The X server of this test process (the tests' launcher starts one for
+// each), and a connection to it. The cases share it: each checks that its
+// windows are gone before the next.
+class TestDisplay {
 public:
-    PrivateDisplay() {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        const std::string fd = std::to_string(ready[1]);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   (char*)nullptr);
-            _exit(127);
-        }
-        close(ready[1]);
-        // Xvfb writes its display number once it takes connections.
-        char number[16] = {};
-        pollfd p = {ready[0], POLLIN, 0};
-        if (pid_ > 0 && poll(&p, 1, (int)std::chrono::milliseconds(kXPatience).count()) == 1 &&
-            read(ready[0], number, sizeof number - 1) > 0) {
-            name_ = ":" + std::string(number, strcspn(number, "\n"));
-            display_ = XOpenDisplay(name_.c_str());
-        }
-        close(ready[0]);
+    TestDisplay() {
+        const char* name = getenv("DISPLAY");
+        if (!name || !*name) return;
+        name_ = name;
+        display_ = XOpenDisplay(name);
     }
-    ~PrivateDisplay() {
+    ~TestDisplay() {
         if (display_) XCloseDisplay(display_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
     Display* X() const { return display_; }
     const std::string& Name() const { return name_; }
-    pid_t Pid() const { return pid_; }
 
     // Waits for a shown window of that title; 0 if none came.
     Window Await(const char* title) const {
@@ -90,7 +67,6 @@ public:
     void Return(Window w) const { XPressReturn(display_, w); }
 
 private:
-    pid_t pid_ = -1;
     std::string name_;
     Display* display_ = nullptr;
 };
@@ -195,8 +171,8 @@ TEST(Signals, EndTheProgramInEveryStateAndLeaveTheDataFilesWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PrivateDisplay x;
-        if (!x.X()) GTEST_SKIP() << "no Xvfb to run the program on";
+        TestDisplay x;
+        if (!x.X()) GTEST_SKIP() << "no X display to run the program on";
         Win32TestTempDir dir;
         ASSERT_EQ(0, mkdir("Data", 0755));
         for (const char* d : {"Model", "Tex", "Se", "Bgm", "Icon"})
@@ -231,14 +207,14 @@ TEST(Signals, EndTheProgramInEveryStateAndLeaveTheDataFilesWhole) {
         EXPECT_TRUE(ended || !reached) << "the program did not end within a minute of the signal";
         if (ended) {
             EXPECT_TRUE(x.Gone(box, kConfirmTitle)) << "its message box stayed open";
-            EXPECT_TRUE(XWaitFor([&] { return LiveChildren(x.Pid()).empty(); }))
+            EXPECT_TRUE(XWaitFor([&] { return LiveChildren(0).empty(); }))
                 << "a process of the program outlived it";
             if (c.stop == AT_TITLE) {
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
                     << "not a clean end: status " << status << "\n" << GameLog();
             }
         }
-        KillChildren(x.Pid());
+        KillChildren(0);
         prctl(PR_SET_CHILD_SUBREAPER, 0);
 
         // Every data file there is whole; none is left half-written.
