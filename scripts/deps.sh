@@ -3,7 +3,7 @@
 # build, the game, the tool and the tests need.
 set -e
 PKGS="cmake g++ make pkg-config libsdl2-dev libopenal-dev libassimp-dev libstb-dev
-libfreetype-dev libgtk-3-dev libx11-dev libgl1-mesa-dri xvfb xauth xdotool x11-utils
+libfreetype-dev libgtk-3-dev libx11-dev libxtst-dev libgl1-mesa-dri xvfb xauth xdotool x11-utils
 xfonts-base fonts-ipafont-gothic imagemagick libgtest-dev libgmock-dev
 googletest libbenchmark-dev clang libclang-rt-14-dev"
 MISSING=""
