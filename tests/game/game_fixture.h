@@ -13,6 +13,7 @@
 
 #include "app.h"
 #include "engine_fixture.h"
+#include "enemy.h"
 #include "game.h"
 #include "keybind.h"
 #include "loading.h"
@@ -103,7 +104,26 @@ protected:
         ASSERT_EQ(g_GameState, GAME_STATE_PLAY);
         Frames(2);  // the keys preset at the load are read as up again
         ASSERT_EQ(g_GameState, GAME_STATE_PLAY);
+        for (const ENEMY_DATA& e : g_Enemy)
+            if (e.state != ENEMY_STATE_FREE) {
+                vermin_ = e;
+                break;
+            }
+    }
+    // Slot `slot` given a vermin as the stage placed its first one, at `at`
+    // in `state` with `timer` running (a free slot joins the living).
+    void VerminInto(short slot, short state, D3DXVECTOR3 at, float timer) {
+        ENEMY_DATA& e = g_Enemy[slot];
+        if (e.state == ENEMY_STATE_FREE) ++g_EnemyAlive;
+        short held = e.soundNo;  // the sound layer's, not the stage file's
+        e = vermin_;
+        e.soundNo = held;
+        e.state = state;
+        e.position = at;
+        e.timer = timer;
+        e.fallSpeed = 0;
     }
 
     Win32TestTempDir* dir_ = nullptr;
+    ENEMY_DATA vermin_{};
 };

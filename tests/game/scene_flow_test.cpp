@@ -80,15 +80,28 @@ TEST_F(SceneFlow, GameLoadFadesInRunsOneStepPerFrameAndFadesOut) {
         EXPECT_GE(c, 64);
         EXPECT_LE(c, 255);
     }
+    // How far the progress strip reaches from its left end at 390, read in
+    // its top rows, which the lower text leaves black.
+    auto strip = [&] {
+        ReadBack();
+        int last = 389;
+        for (int x = 390; x < 640; ++x)
+            if (Pixel(x, 418) != 0) last = x;
+        return last - 389;
+    };
     for (int frame = 1; frame <= 51; ++frame) {
         Frame();
         EXPECT_EQ(g_LoadStep, 0);
         EXPECT_EQ(g_LoadingCell[3].alpha, 5.0f * frame);
     }
+    EXPECT_EQ(strip(), 20);
+    // 200 / (10 - steps); the whole strip's last column is clear in the picture.
+    const int widths[9] = {22, 25, 28, 33, 40, 50, 66, 100, 199};
     g_Kill = 7;
     for (short step = 0; step < 9; ++step) {
         Frame();
         EXPECT_EQ(g_LoadStep, step + 1);
+        EXPECT_EQ(strip(), widths[step]) << "after step " << step;
         EXPECT_EQ(g_LoadingCell[2].alpha, step < 8 ? 255.0f : 250.0f);
         if (step == 1) {
             EXPECT_EQ(g_Kill, 0);
@@ -249,14 +262,27 @@ TEST_F(SceneFlow, DeathRaisesTheRedVeilWhileTheWorldRunsThenGameOverRollsTheCame
     EXPECT_EQ(g_OverlayAlpha, 0);
     EXPECT_EQ(g_OverlayStep, 1);
     g_Player.position.y += 20;
-    for (int frame = 1; frame < 129; ++frame) Frame();
+    // Under the veil a vermin scuttles round the body and another, hit
+    // before, finishes dying: the dead player scores nothing.
+    VerminInto(1, ENEMY_STATE_DIE, D3DXVECTOR3(g_Player.position.x - 60, 0, g_Player.position.z), 3);
+    for (int frame = 1; frame < 129; ++frame) {
+        VerminInto(0, ENEMY_STATE_WANDER, D3DXVECTOR3(g_Player.position.x + 30, 0, g_Player.position.z), 400);
+        Frame();
+    }
     EXPECT_EQ(g_GameState, GAME_STATE_TO_GAMEOVER);
     EXPECT_LT(g_Player.position.y, 1.0f);  // he fell: the world keeps running
     EXPECT_EQ(g_RollAngle, 0.0f);
+    EXPECT_EQ(g_Enemy[1].state, ENEMY_STATE_FREE);
+    EXPECT_EQ(g_Kill, 0);
+    ASSERT_NE(g_Enemy[0].soundNo, -1);
+    IDirectSoundBuffer8* scuttle = g_EnemySound[g_Enemy[0].soundNo / 10][g_Enemy[0].soundNo % 10];
+    ASSERT_TRUE(Playing(scuttle));
     Frame();
     EXPECT_EQ(g_OverlayAlpha, 128);
     EXPECT_EQ(g_GameState, GAME_STATE_GAMEOVER);
     for (IDirectSoundBuffer8* sound : g_GameSound) EXPECT_FALSE(Playing(sound));
+    EXPECT_FALSE(Playing(scuttle));
+    EXPECT_EQ(g_Kill, 0);
     EXPECT_NEAR(g_RollAngle, 0.05f, 1e-6f);  // the camera of that frame already rolls
     Frames(3);
     EXPECT_NEAR(g_RollAngle, 0.05f + 0.10f + 0.15f + 0.20f, 1e-5f);
@@ -266,11 +292,14 @@ TEST_F(SceneFlow, DeathRaisesTheRedVeilWhileTheWorldRunsThenGameOverRollsTheCame
 
 TEST_F(SceneFlow, ClearRaisesTheWhiteVeilAndTheWorldStandsStill) {
     StartGame(1);
+    // The last vermin in its last moments: its end is the clear, and counts.
     for (ENEMY_DATA& e : g_Enemy) e.state = ENEMY_STATE_FREE;
     g_EnemyAlive = 0;
     g_EnemyReserve = 0;
-    Frame();
+    VerminInto(0, ENEMY_STATE_DIE, g_Player.position + D3DXVECTOR3(60, 0, 60), 2);
+    for (int i = 0; i < 5 && g_GameState == GAME_STATE_PLAY; ++i) Frame();
     EXPECT_EQ(g_GameState, GAME_STATE_TO_RESULT);
+    EXPECT_EQ(g_Kill, 1);
     EXPECT_EQ(g_OverlayStep, 1);
     D3DXVECTOR3 before = g_Player.position;
     g_Player.position.y += 20;

@@ -1,6 +1,7 @@
 // Stages 2 and 3 through their real load, update, draw and clear test: the
 // book, the music switches, the door, the boss area, the clear conditions and
 // the sky, clouds and fog of stage 3.
+#include <cmath>
 #include <cstring>
 
 #include "enemy.h"
@@ -23,6 +24,7 @@ protected:
         bgm_ = 0;
     }
     void TearDown() override {
+        Stage1Release();
         Stage2Release();
         Stage3Release();
         EnemyRelease();
@@ -59,6 +61,11 @@ protected:
         memcpy(&f, &bits, 4);
         return f;
     }
+    static DWORD Bits(float f) {
+        DWORD bits;
+        memcpy(&bits, &f, 4);
+        return bits;
+    }
     static DWORD State(D3DRENDERSTATETYPE s) {
         DWORD v = 0;
         g_pd3dDevice->GetRenderState(s, &v);
@@ -66,6 +73,81 @@ protected:
     }
     short bgm_ = 0;
 };
+
+TEST_F(StageTest, Stage1LampsHangUnderTheCeilingAndWhatLiesAheadIsDrawnWithinRange) {
+    ASSERT_TRUE(Stage1Load(g_GameSound, g_GameSound3D));
+    g_Player.position = D3DXVECTOR3(0, 0, 0);
+    // The player's view turned onto a point, and the frame seen from there.
+    auto lookAt = [](D3DXVECTOR3 at) {
+        D3DXVECTOR3 d = at - PlayerEye();
+        g_Player.yaw = atan2f(d.x, d.z) * 57.29578f;
+        g_Player.pitch = -atan2f(d.y, sqrtf(d.x * d.x + d.z * d.z)) * 57.29578f;
+    };
+    auto draw = [&](bool fog) {
+        Frame([&] {
+            Camera();
+            LightSet(PlayerEye(), PlayerView());
+            if (!fog) {
+                g_pd3dDevice->SetRenderState(D3DRS_FOGSTART, Bits(10000.0f));
+                g_pd3dDevice->SetRenderState(D3DRS_FOGEND, Bits(20000.0f));
+            }
+            Stage1Draw();
+        });
+    };
+
+    // Looked up at from near below, each lamp's bulb glows where it hangs.
+    const D3DXVECTOR3 lamps[4] = {{-125, 80, 125}, {125, 80, 125}, {-125, 80, -125}, {125, 80, -125}};
+    for (int i = 0; i < 4; ++i) {
+        g_Player.position = D3DXVECTOR3(lamps[i].x * 0.7f, 0, lamps[i].z * 0.7f);
+        lookAt(lamps[i]);
+        draw(true);
+        D3DCOLOR bulb = Pixel(320, 240);
+        for (int shift : {0, 8, 16}) EXPECT_GT(bulb >> shift & 0xff, 230u) << "lamp " << i;  // nothing else as bright
+    }
+    Shot("stage1_lamp");
+
+    g_Player.position = D3DXVECTOR3(0, 0, 0);
+    // One crate alone in the room, put where the view is turned; the rest out
+    // of the way. Drawn, it covers the spot of the screen where it stands.
+    for (OBJECT_DATA& o : g_Stage1Object) o.pos.y += 100000;
+    OBJECT_DATA& crate = g_Stage1Object[11];
+    ASSERT_EQ(3, crate.meshIndex);
+    struct Case {
+        float yaw, pitch;
+        float side, up, ahead;  // from the eye, along the view
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 60, true},          // near
+        {135, 0, 0, 0, 300, true},       // beyond half the box's depth
+        {-60, -45, 0, 0, 330, true},     // looking up
+        {30, 0, 200, 0, 300, true},      // off to the side, in range
+        {0, 0, 250, 0, 390, false},      // in the box and the picture, out of range
+        {90, -45, 0, 0, 460, false},     // beyond the box
+    };
+    const float focal = 240 / tanf(0.5235988f);  // pixels, for the 60 degree view
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " at " << c.side << ", "
+                                        << c.up << ", " << c.ahead);
+        g_Player.yaw = c.yaw;
+        g_Player.pitch = c.pitch;
+        crate.pos.y = 100000;
+        draw(false);
+        std::vector<uint32_t> empty = pixels_;
+        D3DXMATRIX view;
+        D3DXMatrixRotationYawPitchRoll(&view, c.yaw * 0.017453292f, c.pitch * 0.017453292f, 0);
+        D3DXVECTOR3 local(c.side, c.up, c.ahead), offset;
+        D3DXVec3TransformNormal(&offset, &local, &view);
+        crate.pos = PlayerEye() + offset;
+        draw(false);
+        int sx = (int)(320 + c.side / c.ahead * focal), sy = (int)(240 - c.up / c.ahead * focal);
+        ASSERT_LT(sx + 4, 640);
+        int differ = 0;
+        for (int y = sy - 4; y < sy + 4; ++y)
+            for (int x = sx - 4; x < sx + 4; ++x) differ += pixels_[(size_t)y * 640 + x] != empty[(size_t)y * 640 + x];
+        EXPECT_EQ(c.drawn ? 64 : 0, differ);
+    }
+}
 
 TEST_F(StageTest, Stage2LoadPlacesThePlayerAndTheBook) {
     g_Target.state = 31;
