@@ -80,6 +80,7 @@ TEST_F(SceneFlow, GameLoadFadesInRunsOneStepPerFrameAndFadesOut) {
         EXPECT_GE(c, 64);
         EXPECT_LE(c, 255);
     }
+    g_LoadingTint = COLOR_DATA{250, 130, 70};  // one far from grey
     // How far the progress strip reaches from its left end at 390, read in
     // its top rows, which the lower text leaves black.
     auto strip = [&] {
@@ -95,6 +96,12 @@ TEST_F(SceneFlow, GameLoadFadesInRunsOneStepPerFrameAndFadesOut) {
         EXPECT_EQ(g_LoadingCell[3].alpha, 5.0f * frame);
     }
     EXPECT_EQ(strip(), 20);
+    // The strip wears the texts' tint.
+    D3DCOLOR bar = Pixel(395, 418);
+    float share = (float)(bar >> 16 & 0xff) / 250;
+    EXPECT_GT(share, 0.2f);
+    EXPECT_NEAR(130 * share, (float)(bar >> 8 & 0xff), 3);
+    EXPECT_NEAR(70 * share, (float)(bar & 0xff), 3);
     // 200 / (10 - steps); the whole strip's last column is clear in the picture.
     const int widths[9] = {22, 25, 28, 33, 40, 50, 66, 100, 199};
     g_Kill = 7;

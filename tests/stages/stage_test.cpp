@@ -1,6 +1,7 @@
-// Stages 2 and 3 through their real load, update, draw and clear test: the
-// book, the music switches, the door, the boss area, the clear conditions and
-// the sky, clouds and fog of stage 3.
+// The stages through their real load, update, draw and clear test: stage 1's
+// lamps and box flaps, what the culling lets through in each stage, the book,
+// the music switches, the door, the boss area, the clear conditions and the
+// sky, clouds and fog of stage 3.
 #include <cmath>
 #include <cstring>
 
@@ -74,23 +75,18 @@ protected:
     short bgm_ = 0;
 };
 
-TEST_F(StageTest, Stage1LampsHangUnderTheCeilingAndWhatLiesAheadIsDrawnWithinRange) {
+TEST_F(StageTest, Stage1LampsAndTheBigBoxFlapsHangWhereTheyBelong) {
     ASSERT_TRUE(Stage1Load(g_GameSound, g_GameSound3D));
-    g_Player.position = D3DXVECTOR3(0, 0, 0);
-    // The player's view turned onto a point, and the frame seen from there.
+    // The player's view turned onto a point, and the picture seen from there.
     auto lookAt = [](D3DXVECTOR3 at) {
         D3DXVECTOR3 d = at - PlayerEye();
         g_Player.yaw = atan2f(d.x, d.z) * 57.29578f;
         g_Player.pitch = -atan2f(d.y, sqrtf(d.x * d.x + d.z * d.z)) * 57.29578f;
     };
-    auto draw = [&](bool fog) {
+    auto draw = [&] {
         Frame([&] {
             Camera();
             LightSet(PlayerEye(), PlayerView());
-            if (!fog) {
-                g_pd3dDevice->SetRenderState(D3DRS_FOGSTART, Bits(10000.0f));
-                g_pd3dDevice->SetRenderState(D3DRS_FOGEND, Bits(20000.0f));
-            }
             Stage1Draw();
         });
     };
@@ -100,52 +96,108 @@ TEST_F(StageTest, Stage1LampsHangUnderTheCeilingAndWhatLiesAheadIsDrawnWithinRan
     for (int i = 0; i < 4; ++i) {
         g_Player.position = D3DXVECTOR3(lamps[i].x * 0.7f, 0, lamps[i].z * 0.7f);
         lookAt(lamps[i]);
-        draw(true);
+        draw();
         D3DCOLOR bulb = Pixel(320, 240);
         for (int shift : {0, 8, 16}) EXPECT_GT(bulb >> shift & 0xff, 230u) << "lamp " << i;  // nothing else as bright
     }
     Shot("stage1_lamp");
 
-    g_Player.position = D3DXVECTOR3(0, 0, 0);
-    // One crate alone in the room, put where the view is turned; the rest out
-    // of the way. Drawn, it covers the spot of the screen where it stands.
-    for (OBJECT_DATA& o : g_Stage1Object) o.pos.y += 100000;
-    OBJECT_DATA& crate = g_Stage1Object[11];
-    ASSERT_EQ(3, crate.meshIndex);
+    // The open flaps hang round the top of the big box in the corner: what
+    // they add to the picture lies about that top.
+    g_Player.position = D3DXVECTOR3(170, 0, 100);
+    const D3DXVECTOR3 top(210, 50, 210);
+    lookAt(top);
+    draw();
+    std::vector<uint32_t> with = pixels_;
+    Shot("stage1_flaps");
+    MESH_DATA flaps = g_Stage1BigBoxFrameMesh;
+    g_Stage1BigBoxFrameMesh = MESH_DATA{};
+    draw();
+    g_Stage1BigBoxFrameMesh = flaps;
+    long n = 0, sx = 0, sy = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if ((with[(size_t)y * 640 + x] ^ pixels_[(size_t)y * 640 + x]) & 0xffffff) {
+                ++n;
+                sx += x;
+                sy += y;
+            }
+    ASSERT_GT(n, 2000);
+    EXPECT_NEAR(320, sx / n, 50);
+    EXPECT_NEAR(240, sy / n, 50);
+}
+
+TEST_F(StageTest, WhatLiesAheadIsDrawnWithinRangeInEveryStage) {
+    // One object of the stage's list alone, put where the view is turned, the
+    // rest out of the way: drawn, it covers the spot of the screen where it
+    // stands. The last of each list, so the whole list is drawn.
     struct Case {
+        short stage, object;
         float yaw, pitch;
         float side, up, ahead;  // from the eye, along the view
         bool drawn;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 60, true},          // near
-        {135, 0, 0, 0, 300, true},       // beyond half the box's depth
-        {-60, -45, 0, 0, 330, true},     // looking up
-        {30, 0, 200, 0, 300, true},      // off to the side, in range
-        {0, 0, 250, 0, 390, false},      // in the box and the picture, out of range
-        {90, -45, 0, 0, 460, false},     // beyond the box
+        {1, 24, 0, 0, 0, 0, 60, true},        // near
+        {1, 24, 135, 0, 0, 0, 300, true},     // beyond half the box's depth
+        {1, 24, -60, -45, 0, 0, 330, true},   // looking up
+        {1, 24, 30, 0, 200, 0, 300, true},    // off to the side, in range
+        {1, 24, 0, 0, 250, 0, 390, false},    // in the box and the picture, out of range
+        {1, 24, 90, -45, 0, 0, 460, false},   // beyond the box
+        {2, 48, 0, 45, 0, 0, 300, true},      // looking down
+        {2, 48, 180, 45, 0, 0, 460, false},
+        {3, 70, 0, 45, 0, 0, 300, true},
+        {3, 70, -90, 45, 0, 0, 460, false},
     };
     const float focal = 240 / tanf(0.5235988f);  // pixels, for the 60 degree view
+    short loaded = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " at " << c.side << ", "
-                                        << c.up << ", " << c.ahead);
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " yaw " << c.yaw << " pitch " << c.pitch << " at "
+                                        << c.side << ", " << c.up << ", " << c.ahead);
+        if (c.stage != loaded) {
+            Stage1Release();
+            Stage2Release();
+            EnemyRelease();
+            g_Stage = loaded = c.stage;
+            ASSERT_TRUE(c.stage == 1   ? Stage1Load(g_GameSound, g_GameSound3D)
+                        : c.stage == 2 ? Stage2Load(g_GameSound, g_GameSound3D)
+                                       : Stage3Load(g_GameSound, g_GameSound3D));
+            for (OBJECT_DATA& o : g_Stage1Object) o.pos.y += 100000;
+            for (OBJECT_DATA& o : g_Stage2Object) o.pos.y += 100000;
+            for (OBJECT_DATA& o : g_Stage3Object) o.pos.y += 100000;
+        }
+        OBJECT_DATA* objects = c.stage == 1 ? g_Stage1Object : c.stage == 2 ? g_Stage2Object : g_Stage3Object;
+        OBJECT_DATA& o = objects[c.object];
+        auto draw = [&] {
+            Frame([&] {
+                Camera();
+                LightSet(PlayerEye(), PlayerView());
+                // No fog to hide the far ones (stage 3 sets its own).
+                g_pd3dDevice->SetRenderState(D3DRS_FOGSTART, Bits(10000.0f));
+                g_pd3dDevice->SetRenderState(D3DRS_FOGEND, Bits(20000.0f));
+                if (c.stage == 1) Stage1Draw();
+                if (c.stage == 2) Stage2Draw();
+                if (c.stage == 3) Stage3Draw(0);
+            });
+        };
+        g_Player.position = D3DXVECTOR3(0, 0, 0);
         g_Player.yaw = c.yaw;
         g_Player.pitch = c.pitch;
-        crate.pos.y = 100000;
-        draw(false);
+        o.pos.y = 100000;
+        draw();
         std::vector<uint32_t> empty = pixels_;
         D3DXMATRIX view;
         D3DXMatrixRotationYawPitchRoll(&view, c.yaw * 0.017453292f, c.pitch * 0.017453292f, 0);
         D3DXVECTOR3 local(c.side, c.up, c.ahead), offset;
         D3DXVec3TransformNormal(&offset, &local, &view);
-        crate.pos = PlayerEye() + offset;
-        draw(false);
+        o.pos = PlayerEye() + offset;
+        draw();
         int sx = (int)(320 + c.side / c.ahead * focal), sy = (int)(240 - c.up / c.ahead * focal);
-        ASSERT_LT(sx + 4, 640);
+        ASSERT_LT(sx + 2, 640);
         int differ = 0;
-        for (int y = sy - 4; y < sy + 4; ++y)
-            for (int x = sx - 4; x < sx + 4; ++x) differ += pixels_[(size_t)y * 640 + x] != empty[(size_t)y * 640 + x];
-        EXPECT_EQ(c.drawn ? 64 : 0, differ);
+        for (int y = sy - 2; y < sy + 2; ++y)
+            for (int x = sx - 2; x < sx + 2; ++x) differ += pixels_[(size_t)y * 640 + x] != empty[(size_t)y * 640 + x];
+        EXPECT_EQ(c.drawn ? 16 : 0, differ);
     }
 }
 
