@@ -146,8 +146,8 @@ TEST_F(StageTest, WhatLiesAheadIsDrawnWithinRangeInEveryStage) {
         {1, 24, 90, -45, 0, 0, 460, false},   // beyond the box
         {2, 48, 0, 45, 0, 0, 300, true},      // looking down
         {2, 48, 180, 45, 0, 0, 460, false},
-        {3, 70, 0, 45, 0, 0, 300, true},
-        {3, 70, -90, 45, 0, 0, 460, false},
+        {3, 70, 0, -30, 0, 0, 300, true},     // looking up: below the roofs the town's streets hide it
+        {3, 70, -90, -30, 0, 0, 460, false},
     };
     const float focal = 240 / tanf(0.5235988f);  // pixels, for the 60 degree view
     short loaded = 0;
