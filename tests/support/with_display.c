@@ -44,12 +44,12 @@ static void nap(void) {
 
 /* Reaps every ended child but the server (orphans of the test come to us:
  * the launcher is their subreaper). Returns 1 once `pid` itself has ended,
- * with its status in *status. */
+ * with its status in *status; a pid of 0 waits for none in particular. */
 static int reap(pid_t pid, int* status) {
     int ended = 0, st;
     pid_t p;
     while ((p = waitpid(-1, &st, WNOHANG)) > 0) {
-        if (p == pid) {
+        if (pid && p == pid) {
             ended = 1;
             if (status) *status = st;
         } else if (p == g_server) {
@@ -60,7 +60,7 @@ static int reap(pid_t pid, int* status) {
 }
 
 static int group_alive(pid_t group) {
-    reap(-2, NULL);
+    reap(0, NULL);
     return kill(-group, 0) == 0 || errno == EPERM;
 }
 
