@@ -35,10 +35,13 @@ fail() {
 }
 
 # SDL's message box is found in the window tree, not by xdotool's name search.
+# The tree lists a window from its creation, before it is mapped, and a key
+# or click sent to it then is lost: only a viewable one counts.
 # Other tests may have windows of the same name open: take the one whose
 # process is ours where the window says (the game window does).
 find_window() {
     for id in $(xwininfo -root -tree | grep -F "\"$1\":" | awk '{print $1}'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
         pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed -n 's/^_NET_WM_PID(CARDINAL) = //p')
         if [ -z "$pid" ] || [ "$pid" = "$PID" ]; then
             echo "$id"
@@ -110,9 +113,13 @@ dismiss_notices() {
         id=$(find_window "$CONFIRM")
         if [ -n "$id" ]; then
             press_in "$id" Return
-            # The next look is for the next box: wait for this one to go.
+            # The next look is for the next box: wait for this one to go,
+            # pressing again now and then in case a press went astray.
+            i=0
             while [ "$(find_window "$CONFIRM")" = "$id" ]; do
-                [ $(($(date +%s) - t0)) -gt 300 ] && fail "a notice stays open"
+                [ $(($(date +%s) - t0)) -gt 300 ] && fail "a notice stays open after $((i / 100 + 1)) presses of Return"
+                i=$((i + 1))
+                [ $((i % 100)) = 0 ] && press_in "$id" Return
                 sleep 0.1
             done
             n=$((n + 1))
