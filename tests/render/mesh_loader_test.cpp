@@ -1,9 +1,12 @@
 // .x loading: data as stored, frames applied, one subset per material.
 #include <d3dx9.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "d3dx9_import.h"
 #include "device_fixture.h"
@@ -119,6 +122,22 @@ TEST_F(MeshLoaderTest, AFaceNamingAMissingVertexNeverReachesTheDevice) {
 
 namespace {
 
+// Waits until every child of this process has ended, for a minute at most.
+bool ChildrenEnd() {
+    const std::string list = "/proc/self/task/" + std::to_string(gettid()) + "/children";
+    for (int i = 0; i < 600; ++i) {
+        std::ifstream in(list);
+        bool running = false;
+        for (int pid; in >> pid;) {
+            siginfo_t info{};
+            running |= waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+        }
+        if (!running) return true;
+        usleep(100 * 1000);
+    }
+    return false;
+}
+
 bool Loads(IDirect3DDevice9* dev, const char* file) {
     ID3DXMesh* mesh = nullptr;
     HRESULT hr = D3DXLoadMeshFromXA(file, D3DXMESH_MANAGED, dev, nullptr, nullptr, nullptr, nullptr, &mesh);
@@ -141,17 +160,19 @@ TEST_F(MeshLoaderTest, AnImporterServesAWholeLoadAndOneThatCrashesOrHangsFailsOn
         pfd3dx::ImportFault fault;
         const char* name;
     } cases[] = {{pfd3dx::ImportFault::CRASH, "crash"}, {pfd3dx::ImportFault::HANG, "hang"}};
-    pfd3dx::SetImportTimeoutForTests(300);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A short wait for the faulty file only: a busy machine may take
+        // longer to start the next importer.
+        pfd3dx::SetImportTimeoutForTests(300);
         pfd3dx::SetImportFaultForTests(c.fault);
         EXPECT_FALSE(Loads(dev_, kTwoMaterials));
         pfd3dx::SetImportFaultForTests(pfd3dx::ImportFault::NONE);
+        pfd3dx::SetImportTimeoutForTests(0);
         started = pfd3dx::ImportersStarted();
         EXPECT_TRUE(Loads(dev_, kTwoMaterials));
         EXPECT_EQ(pfd3dx::ImportersStarted(), started + 1);
     }
-    pfd3dx::SetImportTimeoutForTests(0);
 
     // A name relative to the caller's working folder of now, not the one the
     // importer was started in.
@@ -163,8 +184,10 @@ TEST_F(MeshLoaderTest, AnImporterServesAWholeLoadAndOneThatCrashesOrHangsFailsOn
     EXPECT_EQ(pfd3dx::ImportersStarted(), started);
     ASSERT_EQ(chdir(here), 0);
 
-    // Idle past its time, the importer has ended by itself.
-    usleep(2300 * 1000);
+    // Idle past its time, the importer ends by itself (seen without reaping
+    // it, which is the loader's to do).
+    usleep(2000 * 1000);
+    ASSERT_TRUE(ChildrenEnd()) << "the idle importer did not end";
     started = pfd3dx::ImportersStarted();
     EXPECT_TRUE(Loads(dev_, kTwoMaterials));
     EXPECT_EQ(pfd3dx::ImportersStarted(), started + 1);

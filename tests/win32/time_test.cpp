@@ -3,15 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "win32_testing.h"
 
+// Milliseconds of the monotonic clock: what passed between the two reads,
+// however long a busy machine kept the test waiting, to the millisecond.
 TEST(WinmmTime, CountsRealMilliseconds) {
     Win32TestRealClock();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point before = Clock::now();
     const DWORD start = timeGetTime();
+    const Clock::time_point inner0 = Clock::now();
     Sleep(50);
+    const Clock::time_point inner1 = Clock::now();
     const DWORD elapsed = timeGetTime() - start;
+    const Clock::time_point after = Clock::now();
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     EXPECT_GE(elapsed, 50u);
-    EXPECT_LT(elapsed, 1000u);
+    EXPECT_GE(elapsed + 1.0, ms(inner1 - inner0));
+    EXPECT_LE(elapsed, ms(after - before) + 1.0);
 }
 
 TEST(WinmmTime, SettableClockForTests) {
