@@ -22,9 +22,9 @@ fi
 STEER=${STEER:-$(dirname "$GAME")/../tests/pf_steer}
 [ -x "$STEER" ] || { echo "no steer helper at $STEER"; exit 77; }
 # Where the globals it reads live in the program file.
-PF_STEER_SYMBOLS=$(nm "$GAME" 2>/dev/null | awk '$3 ~ /^(g_Scene|g_FadeFlg|g_TitleState|g_GameState|g_Player|g_Target|g_Option|g_Window|g_PlayTime|g_TitleChoice)$/ {
+PF_STEER_SYMBOLS=$(nm "$GAME" 2>/dev/null | awk '$3 ~ /^(g_Scene|g_FadeFlg|g_TitleState|g_GameState|g_Player|g_Target|g_Option|g_Window|g_PlayTime|g_TitleChoice|g_Enemy)$/ {
     print $3 "=" $1 }')
-[ "$(echo "$PF_STEER_SYMBOLS" | wc -l)" = 10 ] || { echo "the program's symbols are missing"; exit 77; }
+[ "$(echo "$PF_STEER_SYMBOLS" | wc -l)" = 11 ] || { echo "the program's symbols are missing"; exit 77; }
 export PF_STEER_SYMBOLS
 
 fail() {

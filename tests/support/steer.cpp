@@ -10,13 +10,17 @@
 //   pf_steer walk PID NAME SECONDS X Z TOLERANCE [leave]
 //       walks to (X, Z), within TOLERANCE; with "leave", done as soon as
 //       play ends (the stage cleared) instead
+//       (a walk is done once the player stands there; with "climb", one that
+//       a vermin's blow knocks off the way ends with 3)
 //   pf_steer look PID SECONDS X Y Z KEY
-//       looks at the point and taps KEY now and then until the book moves
+//       looks at the point and taps KEY now and then until the book moves;
+//       a vermin within the stick's reach is swatted first, and a blow that
+//       knocks the player away ends it with 3
 //
 // PF_STEER_SYMBOLS holds "name=hexoffset ..." as `nm` gives them for g_Scene
 // g_FadeFlg g_TitleState g_GameState g_Player g_Target g_Option g_Window
-// g_PlayTime g_TitleChoice in the program file; the program is position independent, so
-// they count from where its file is mapped.
+// g_PlayTime g_TitleChoice g_Enemy in the program file; the program is position
+// independent, so they count from where its file is mapped.
 //
 // The view turns by the pointer's offset from the window centre over the
 // sensitivity, and the game puts the pointer back each frame. A turn is sent
@@ -40,6 +44,7 @@
 #include <thread>
 
 #include "app.h"
+#include "enemy.h"
 #include "player.h"
 #include "savedata.h"
 #include "stage.h"
@@ -56,13 +61,14 @@ struct State {
     TARGET_DATA target{};
     OPTION_DATA option{};
     WINDOW_DATA window{};
+    ENEMY_DATA enemy[ENEMY_MAX]{};
     int CentreX() const { return window.x + window.width / 2; }
     int CentreY() const { return window.y + window.height / 2; }
     float Sensitivity() const { return option.sensitivity > 0 ? option.sensitivity : 10; }
 };
 
 const char* kNames[] = {"g_Scene", "g_FadeFlg", "g_TitleState", "g_GameState", "g_Player",
-                        "g_Target", "g_Option", "g_Window", "g_PlayTime", "g_TitleChoice"};
+                        "g_Target", "g_Option", "g_Window", "g_PlayTime", "g_TitleChoice", "g_Enemy"};
 constexpr int kCount = sizeof kNames / sizeof kNames[0];
 
 volatile sig_atomic_t g_stop = 0;
@@ -101,7 +107,8 @@ public:
                Get(2, &s->titleState, sizeof s->titleState) && Get(3, &s->gameState, sizeof s->gameState) &&
                Get(4, &s->player, sizeof s->player) && Get(5, &s->target, sizeof s->target) &&
                Get(6, &s->option, sizeof s->option) && Get(7, &s->window, sizeof s->window) &&
-               Get(8, &s->playTime, sizeof s->playTime) && Get(9, &s->titleChoice, sizeof s->titleChoice);
+               Get(8, &s->playTime, sizeof s->playTime) && Get(9, &s->titleChoice, sizeof s->titleChoice) &&
+               Get(10, s->enemy, sizeof s->enemy);
     }
 
 private:
@@ -172,6 +179,10 @@ public:
 
 private:
     void Key(const std::string& name, bool down) {
+        if (name.compare(0, 6, "button") == 0) {  // a mouse button: button1 .. button3
+            XTestFakeButtonEvent(display_, (unsigned)std::atoi(name.c_str() + 6), down ? True : False, CurrentTime);
+            return;
+        }
         const KeySym sym = XStringToKeysym(name.c_str());
         const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
         if (!code) Fail("no key " + name);
@@ -192,20 +203,31 @@ float Clamp(float v, float limit) { return std::fmax(-limit, std::fmin(limit, v)
 
 std::string Where(const State& s) {
     char line[256];
-    std::snprintf(line, sizeof line, "player at %.1f %.1f %.1f, yaw %.1f, pitch %.1f, speed %.2f, game state %d, book %d",
+    std::snprintf(line, sizeof line,
+                  "player at %.1f %.1f %.1f, yaw %.1f, pitch %.1f, speed %.2f, life %.0f, game state %d, book %d",
                   s.player.position.x, s.player.position.y, s.player.position.z, s.player.yaw, s.player.pitch,
-                  s.player.moveVec.z, s.gameState, s.target.state);
+                  s.player.moveVec.z, s.player.life, s.gameState, s.target.state);
     return line;
+}
+
+// A vermin's blow throws the player faster than any key moves him.
+bool Knocked(const State& s) { return std::hypot(s.player.moveVec.x, s.player.moveVec.z) > 1.5f; }
+
+// Says when the player is hurt, so a run that fails later tells why.
+void NoteLife(const State& s, float* life) {
+    if (*life >= 0 && s.player.life < *life)
+        std::fprintf(stderr, "pf_steer: hurt, life %.0f -> %.0f (%s)\n", *life, s.player.life, Where(s).c_str());
+    *life = s.player.life;
 }
 
 // Turns the view towards the angles, one turn per frame of the game.
 class Look {
 public:
     explicit Look(Input& input) : input_(input) {}
-    // True when the view is within a degree of the angles.
-    bool Toward(const State& s, float yaw, float pitch) {
+    // True when the view is within `within` degrees of the angles.
+    bool Toward(const State& s, float yaw, float pitch, float within = 1) {
         const float e = Wrap180(yaw - s.player.yaw), f = pitch - s.player.pitch;
-        const bool on = std::fabs(e) < 1 && std::fabs(f) < 1;
+        const bool on = std::fabs(e) < within && std::fabs(f) < within;
         if (sent_ && input_.PointerAt(sentX_, sentY_)) return on;  // the last turn is not taken yet
         const float sens = s.Sensitivity();
         const float reachX = (s.window.width / 2 - 8) / sens, reachY = (s.window.height / 2 - 8) / sens;
@@ -239,20 +261,29 @@ float Slide(float v) {
 }
 
 int Walk(Game& game, Input& input, const std::string& name, double seconds, float x, float z, float tolerance,
-         bool leave) {
+         const std::string& mode) {
+    const bool leave = mode == "leave", climb = mode == "climb";
     Look look(input);
     const auto start = Clock::now();
     State s;
     float best = 1e9f;
     int frames = 0, sinceProgress = 0, sidestep = 0, sidesteps = 0;
     unsigned int lastTime = 0;
+    float life = -1;
     while (!g_stop) {
         if (!game.Read(&s)) Fail(name + ": the game ended");
+        NoteLife(s, &life);
         if (leave && s.gameState != 1) break;
         if (s.scene != 7 || s.gameState != 1) Fail(name + ": the game left play (" + Where(s) + ")");
         const float dx = x - s.player.position.x, dz = z - s.player.position.z;
         const float d = std::sqrt(dx * dx + dz * dz);
-        if (d < tolerance) break;
+        // There means standing there, not passing over it in a jump or a fall.
+        if (d < tolerance && s.player.fallSpeed == 0) break;
+        if (climb && Knocked(s)) {
+            input.Hold({});
+            std::printf("%s: knocked off the way (%s)\n", name.c_str(), Where(s).c_str());
+            return 3;
+        }
         if (Seconds(start) > seconds) {
             char why[128];
             std::snprintf(why, sizeof why, ": not at %.1f %.1f in %.0f s, %.1f away, after %d sidesteps (", x, z,
@@ -300,16 +331,44 @@ int Walk(Game& game, Input& input, const std::string& name, double seconds, floa
     return g_stop ? 1 : 0;
 }
 
+// The live vermin nearest the eye within the stick's reach of it, or -1.
+int VerminInReach(const State& s, const D3DXVECTOR3& eye, D3DXVECTOR3* centre) {
+    int best = -1;
+    float bestDistance = 0;
+    for (int i = 0; i < ENEMY_MAX; ++i) {
+        const ENEMY_DATA& e = s.enemy[i];
+        if (e.state == ENEMY_STATE_FREE || e.state == ENEMY_STATE_DIE || !(e.hitPoints > 0)) continue;
+        // The middle of the body, the belly's centre raised along the body's own up.
+        D3DXMATRIX r;
+        D3DXMatrixRotationYawPitchRoll(&r, e.rotation.y / kDeg, e.rotation.x / kDeg, e.rotation.z / kDeg);
+        D3DXVECTOR3 up(0, e.extent.y * e.scale / 2, 0), c;
+        D3DXVec3TransformCoord(&c, &up, &r);
+        c += e.position;
+        const D3DXVECTOR3 v = c - eye;
+        const float d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        if (d > WEAPON_REACH + e.extent.z * e.scale / 2) continue;
+        if (best < 0 || d < bestDistance) best = i, bestDistance = d, *centre = c;
+    }
+    return best;
+}
+
 int LookAndTap(Game& game, Input& input, double seconds, float x, float y, float z, const std::string& key) {
     Look look(input);
     const auto start = Clock::now();
     State s;
-    int presses = 0, frames = 0, changeAt = 0;
-    bool down = false;
+    int presses = 0, frames = 0, changeAt = 0, swats = 0, swatting = -1;
+    std::string down;  // the key or button tapped now, if any
+    float life = -1;
     unsigned int lastTime = 0;
     while (!g_stop) {
         if (!game.Read(&s)) Fail("the game ended");
         if (s.target.state != 0) break;
+        if (s.scene != 7 || s.gameState != 1) Fail("the game left play (" + Where(s) + ")");
+        if (Knocked(s)) {
+            input.Hold({});
+            std::printf("knocked away while taking the book (%s)\n", Where(s).c_str());
+            return 3;
+        }
         if (Seconds(start) > seconds) {
             char why[160];
             std::snprintf(why, sizeof why, "looking at %.1f %.1f %.1f: the book did not move after %d presses of %s (",
@@ -318,22 +377,47 @@ int LookAndTap(Game& game, Input& input, double seconds, float x, float y, float
         }
         if (s.playTime != lastTime) ++frames;
         lastTime = s.playTime;
+        NoteLife(s, &life);
         const D3DXVECTOR3 eye = s.player.position + D3DXVECTOR3(0, s.player.eyeHeight - 2, 0);
-        const float dx = x - eye.x, dz = z - eye.z, d = std::sqrt(dx * dx + dz * dz);
-        const float yaw = std::atan2(dx, dz) * kDeg, pitch = std::atan2(eye.y - y, d) * kDeg;
-        const bool on = look.Toward(s, yaw, pitch);
+        // A vermin within reach is struck with the stick (the right hand's
+        // button) before the book is reached for: left alone, its blows
+        // throw the player off the stand.
+        D3DXVECTOR3 aim(x, y, z);
+        const int vermin = VerminInReach(s, eye, &aim);
+        if (vermin >= 0 && vermin != swatting)
+            std::fprintf(stderr, "pf_steer: swatting the vermin in slot %d at %.1f %.1f %.1f (%s)\n", vermin,
+                         aim.x, aim.y, aim.z, Where(s).c_str());
+        if (swatting >= 0 && vermin != swatting)
+            std::fprintf(stderr, "pf_steer: the vermin in slot %d is %s after %d swats\n", swatting,
+                         s.enemy[swatting].state == ENEMY_STATE_DIE ? "dying" : "out of reach", swats);
+        swatting = vermin;
+        const std::string tap = vermin >= 0 ? "button3" : key;
+        const float dx = aim.x - eye.x, dz = aim.z - eye.z, d = std::sqrt(dx * dx + dz * dz);
+        // Crouched, and a step back from one at the feet, so the stick meets
+        // it from in front rather than from straight above.
+        std::set<std::string> keys;
+        if (vermin >= 0) {
+            const ENEMY_DATA& e = s.enemy[vermin];
+            keys.insert("c");
+            if (d < std::fmax(9.0f, e.extent.z * e.scale / 2 - 3) - 5) keys.insert("s");
+        }
+        const float yaw = std::atan2(dx, dz) * kDeg, pitch = std::atan2(eye.y - aim.y, d) * kDeg;
+        // A vermin's body is struck from a few degrees off its middle.
+        const bool on = look.Toward(s, yaw, pitch, vermin >= 0 ? 4 : 1);
         // Each press is held over two frames of the game and let go for two,
         // so the game sees every one as a fresh press.
-        if (frames >= changeAt && (down || on)) {
-            down = !down;
-            input.Hold(down ? std::set<std::string>{key} : std::set<std::string>{});
-            presses += down;
+        if (frames >= changeAt && (!down.empty() || on)) {
+            down = down.empty() ? tap : "";
+            if (down == key) ++presses;
+            if (down == "button3") ++swats;
             changeAt = frames + 2;
         }
+        if (!down.empty()) keys.insert(down);
+        input.Hold(keys);
         Nap();
     }
     input.Hold({});
-    std::printf("the book moved after %d presses\n", presses);
+    std::printf("the book moved after %d presses and %d swats\n", presses, swats);
     return g_stop ? 1 : 0;
 }
 
@@ -345,7 +429,7 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (argc < 3 || (command != "peek" && command != "walk" && command != "look")) {
         std::fprintf(stderr,
-                     "usage: %s peek PID | walk PID NAME SECONDS X Z TOLERANCE [leave] | look PID SECONDS X Y Z KEY\n",
+                     "usage: %s peek PID | walk PID NAME SECONDS X Z TOLERANCE [leave|climb] | look PID SECONDS X Y Z KEY\n",
                      argv[0]);
         return 2;
     }
@@ -365,7 +449,7 @@ int main(int argc, char** argv) {
     Input input;
     if (command == "walk" && argc >= 8)
         return Walk(game, input, argv[3], std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]),
-                    std::atof(argv[7]), argc > 8 && std::strcmp(argv[8], "leave") == 0);
+                    std::atof(argv[7]), argc > 8 ? argv[8] : "");
     if (command == "look" && argc >= 8)
         return LookAndTap(game, input, std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]),
                           std::atof(argv[6]), argv[7]);
