@@ -7,7 +7,7 @@
 //       one line: scene fade titleState gameState x y z yaw pitch eyeHeight
 //       fallSpeed bookState bookX bookY bookZ sensitivity centreX centreY
 //       titleChoice
-//   pf_steer walk PID NAME SECONDS X Z TOLERANCE [leave]
+//   pf_steer walk PID NAME SECONDS X Z TOLERANCE [leave|climb]
 //       walks to (X, Z), within TOLERANCE; with "leave", done as soon as
 //       play ends (the stage cleared) instead
 //       (a walk is done once the player stands there; with "climb", one that
